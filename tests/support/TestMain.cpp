@@ -1,0 +1,28 @@
+// Test entry point: points every settings store at a private folder before any test runs,
+// so no test ever reads or writes the real user's settings.
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = TestRoot();
+    fs::create_directories(root / "config");
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "xdg-config-dirs");
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (root / "xdg-config-dirs").c_str(), 1);
+    setenv("HOME", (root / "home").c_str(), 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return rc;
+}
