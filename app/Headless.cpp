@@ -1,0 +1,91 @@
+#include "Headless.h"
+
+#include "ClockSummary.h"
+#include "ModuleBase.h"
+#include "ProgramInfo.h"
+#include "ProjDoc.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+void PrepareDoc(CProjDoc& doc)
+{
+    doc.SetProgramFolder(ProgramFolder());
+}
+
+} // namespace
+
+int RunReprocess(const CommandLine& cl)
+{
+    CProjDoc doc;
+    PrepareDoc(doc);
+    doc.SetReprocess(true);
+    if (!doc.OpenProject(cl.projectPath)) {
+        std::fprintf(stderr, "ormixcfg: the project could not be opened; nothing was written\n");
+        return 2;
+    }
+    if (!doc.SaveProject(doc.GetPathName())) {
+        std::fprintf(stderr, "ormixcfg: %s was not written\n", doc.GetPathName().c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "ormixcfg: regenerated %s\n", doc.GetPathName().c_str());
+    doc.CloseProject();
+    return 0;
+}
+
+int RunCheck(const CommandLine& cl)
+{
+    CProjDoc doc;
+    PrepareDoc(doc);
+    // A check reads only: it takes no lock, so it also works beside an open editor.
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    doc.ValidateAll(true);
+
+    const ClockSummary clocks = ClockSummary::Of(doc);
+    const auto& warnings = doc.Warnings();
+    if (cl.json) {
+        QJsonObject root;
+        root["project"] = QString::fromStdString(doc.GetProjectName());
+        root["header"] = QString::fromStdString(doc.GetPathName());
+        root["target"] = QString::fromStdString(clocks.target);
+        QJsonObject c;
+        auto put = [&](const char* key, const std::optional<float>& v) {
+            c[key] = v ? QJsonValue(static_cast<double>(*v)) : QJsonValue(QJsonValue::Null);
+        };
+        put("xlb", clocks.xlb);
+        put("core", clocks.core);
+        put("ipb", clocks.ipb);
+        put("pci", clocks.pci);
+        root["clocks"] = c;
+        QJsonArray list;
+        for (const auto& w : warnings) {
+            QJsonObject o;
+            o["module"] = QString::fromStdString(w->module ? w->module->DisplayName() : std::string());
+            o["id"] = static_cast<qint64>(w->id);
+            o["text"] = QString::fromStdString(w->text);
+            o["link"] = QString::fromStdString(w->link);
+            list.append(o);
+        }
+        root["warnings"] = list;
+        std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        for (const auto& w : warnings)
+            std::printf("%s: %s\n", w->module ? w->module->DisplayName().c_str() : "?", w->text.c_str());
+        if (!warnings.empty())
+            std::printf("\n");
+        std::printf("Target: %s\n", clocks.target.c_str());
+        std::printf("XL Bus Clock: %s\n", ClockSummary::Text(clocks.xlb).c_str());
+        std::printf("Core Clock: %s\n", ClockSummary::Text(clocks.core).c_str());
+        std::printf("IP Bus Clock: %s\n", ClockSummary::Text(clocks.ipb).c_str());
+        std::printf("PCI Bus Clock: %s\n", ClockSummary::Text(clocks.pci).c_str());
+    }
+    std::fflush(stdout);
+    return warnings.empty() ? 0 : 1;
+}

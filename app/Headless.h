@@ -1,0 +1,6 @@
+#pragma once
+#include "CommandLine.h"
+
+// Runs /reprocess or --check without a display; returns the exit status.
+int RunReprocess(const CommandLine& cl);
+int RunCheck(const CommandLine& cl);

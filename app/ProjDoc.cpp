@@ -1,0 +1,85 @@
+#include "ProjDoc.h"
+
+#include "CpmUNREC.h"
+#include "ModuleBase.h"
+
+namespace {
+
+template <class T>
+CProjDoc::Creator Make()
+{
+    return [](CModuleBase* parent, const ModuleDescriptor& desc) -> std::unique_ptr<CModuleBase> {
+        return std::make_unique<T>(parent, desc);
+    };
+}
+
+} // namespace
+
+const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
+{
+    static const std::vector<FactoryRow> table = {
+        {"PINOUT", {}},
+        {"ATA", {}},
+        {"CDM", {}},
+        {"CDM_ENA", {}},
+        {"ETH", {}},
+        {"ETH_FIFO", {}},
+        {"BDLC", {}},
+        {"CORE", {}},
+        {"IPBI", {}},
+        {"SIM", {}},
+        {"ICTL", {}},
+        {"ICTL_MAIN", {}},
+        {"ICTL_PER", {}},
+        {"GPIO", {}},
+        {"GPIO_PSC1", {}},
+        {"GPIO_PSC2", {}},
+        {"GPIO_PSC3", {}},
+        {"GPIO_PSC6", {}},
+        {"GPIO_USB", {}},
+        {"GPIO_ETH", {}},
+        {"GPIO_I2C", {}},
+        {"GPTIMERS", {}},
+        {"GPT", {}},
+        {"SLTIMERS", {}},
+        {"SLT", {}},
+        {"SPI", {}},
+        {"SDMA", {}},
+        {"SDMA_PRI", {}},
+        {"RTC", {}},
+        {"PSCMODS", {}},
+        {"PSC", {}},
+        {"PSC_FIFO", {}},
+        {"I2CMODS", {}},
+        {"I2C", {}},
+        {"OSCANMODS", {}},
+        {"OSCAN", {}},
+        {"PCI", {}},
+        {"LPC", {}},
+        {"LPC_CS", {}},
+        {"LPC_CSOPT", {}},
+        {"LPC_SCLPC", {}},
+        {"XLARB", {}},
+        {"SDRAM", {}},
+        {"STARTUP", {}},
+        {"STARTUP_BOOT", {}},
+        {"UNREC", [](CModuleBase* parent, const ModuleDescriptor&) -> std::unique_ptr<CModuleBase> {
+             return std::make_unique<CpmUNREC>(parent);
+         }},
+    };
+    return table;
+}
+
+CModuleBase* CProjDoc::CreateModule(const ModuleDescriptor* desc, CModuleBase* parent)
+{
+    if (!desc)
+        return CProjDocBase::CreateModule(nullptr, parent);
+    for (const FactoryRow& row : FactoryTable()) {
+        if (desc->kind != row.kind)
+            continue;
+        if (!row.create)
+            return nullptr;
+        return AdoptModule(row.create(parent, *desc));
+    }
+    return nullptr;
+}

@@ -1,0 +1,32 @@
+// ormixcfg: the configuration editor and its batch modes.
+#include "CommandLine.h"
+#include "Headless.h"
+#include "ProgramInfo.h"
+
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    const CommandLine cl = CommandLine::Parse(argc, argv);
+    if (cl.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("ormixcfg %s\n", ProgramVersionText().c_str());
+        return 0;
+    }
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Tarsil");
+    QCoreApplication::setApplicationName("Ormix Quorix");
+    // Numbers in files and messages never follow the desktop's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    if (cl.check)
+        return RunCheck(cl);
+    return RunReprocess(cl);
+}

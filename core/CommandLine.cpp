@@ -1,0 +1,71 @@
+#include "CommandLine.h"
+
+#include "TextUtil.h"
+
+#include <filesystem>
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args)
+{
+    CommandLine cl;
+    bool pathTaken = false;
+    for (const std::string& a : args) {
+        bool isSwitch = false;
+        std::string name;
+        if (a.size() > 1 && (a[0] == '/' || a[0] == '-')) {
+            name = a.substr(a[0] == '-' && a.size() > 2 && a[1] == '-' ? 2 : 1);
+            // An absolute path is not a switch, though it starts with '/'.
+            std::error_code ec;
+            if (a[0] == '/' && (name.find('/') != std::string::npos || std::filesystem::exists(a, ec)))
+                isSwitch = false;
+            else
+                isSwitch = true;
+        }
+        if (!isSwitch) {
+            if (!pathTaken) {
+                cl.projectPath = a;
+                pathTaken = true;
+            }
+            continue;
+        }
+        std::string n = ormix::ToUpper(name);
+        if (n == "SELFTEST")
+            cl.selftest = true;
+        else if (n == "REPROCESS")
+            cl.reprocess = true;
+        else if (n == "CHECK")
+            cl.check = true;
+        else if (n == "JSON")
+            cl.json = true;
+        else if (n == "HELP" || n == "H" || n == "?")
+            cl.help = true;
+        else if (n == "VERSION")
+            cl.version = true;
+        else
+            cl.unknownSwitches.push_back(a);
+    }
+    return cl;
+}
+
+CommandLine CommandLine::Parse(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return Parse(args);
+}
+
+const char* UsageText()
+{
+    return "Usage: ormixcfg [switches] [project folder or header]\n"
+           "\n"
+           "Opens the project (the current folder when none is given) in the editor.\n"
+           "\n"
+           "  /reprocess, --reprocess   regenerate the project header and exit\n"
+           "  /selftest,  --selftest    exercise every module form and append to ormix_selftest.log\n"
+           "  --check [--json]          validate the project and print its warnings and clocks\n"
+           "                            (exit 0: no warnings, 1: warnings, 2: cannot open)\n"
+           "  --help                    show this text\n"
+           "  --version                 show the program version\n"
+           "\n"
+           "Switches may start with '/' or '-' and ignore letter case.\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The editor's command line: a project path and the batch switches.
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    std::string projectPath;
+    bool selftest = false;
+    bool reprocess = false;
+    bool check = false;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> unknownSwitches;
+
+    bool Headless() const { return reprocess || check || help || version; }
+    // Switches start with '/' or '-' (GNU "--name" too) and ignore letter case.
+    static CommandLine Parse(const std::vector<std::string>& args);
+    static CommandLine Parse(int argc, char** argv);
+};
+
+const char* UsageText();

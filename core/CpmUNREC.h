@@ -1,0 +1,42 @@
+#pragma once
+// Definitions no module claimed: kept and written back in a "User definitions" section.
+#include "ModuleBase.h"
+
+#include <string>
+#include <vector>
+
+class CpmUNREC : public CModuleBase {
+public:
+    static constexpr size_t kMaxDefinitions = 1000;
+    static constexpr size_t kNameMax = 79;
+    static constexpr size_t kValueMax = 79;
+    static constexpr size_t kCommentMax = 255;
+
+    struct Definition {
+        std::string name;
+        std::string value;
+        std::string comment;
+    };
+
+    explicit CpmUNREC(CModuleBase* parent = nullptr);
+
+    bool IsSelectable() const override { return true; }
+    void ReadMacros(MacroTable& table) override;
+    bool WriteMacros(std::string& out) override;
+    void WriteSummary(std::string& out) override;
+
+    const std::vector<Definition>& Definitions() const { return m_defs; }
+    // The lines the form lists, "#define name value".
+    std::vector<std::string> ListLines() const;
+
+    static const char* const kFormText;
+
+private:
+    std::vector<Definition> m_defs;
+};
+
+// The empty page the main window shows before any module is selected.
+class CpmGeneric : public CModuleBase {
+public:
+    CpmGeneric() : CModuleBase(nullptr, nullptr, nullptr, 0) {}
+};

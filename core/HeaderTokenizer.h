@@ -1,0 +1,58 @@
+#pragma once
+// Character-level tokenizer shared by the project header reader and the architecture file reader.
+#include <string>
+#include <vector>
+
+class HeaderTokenizer {
+public:
+    struct Delimiter {
+        std::string open;
+        std::string close;
+        bool comment = false;
+        bool block = false;
+    };
+
+    HeaderTokenizer();
+
+    // The tokenizer reads from a copy of the file's bytes; carriage returns before line feeds are dropped.
+    void Attach(std::string bytes);
+    void AddDelimiter(const std::string& open, const std::string& close, bool comment, bool block);
+    void SetContinuation(bool on) { m_continuation = on; }
+
+    // False at end of file or, with sameLine, when the current line holds no further token.
+    bool NextToken(std::string& out, bool sameLine = false, bool skipComments = false);
+
+    const Delimiter* CurrentDelimiter() const { return m_curDelim < 0 ? nullptr : &m_delims[static_cast<size_t>(m_curDelim)]; }
+    const std::string& PrecedingWhitespace() const { return m_preceding; }
+    const std::string& Text() const { return m_text; }
+
+    void StartRecording();
+    std::string RecordedText() const;
+    size_t ConsumedLength() const { return m_consumed; }
+    std::string RestOfLine();
+    std::string RestOfFile();
+    int Line() const { return m_line; }
+    bool AtEnd() const { return m_pushback.empty() && m_pos >= m_data.size(); }
+
+private:
+    static constexpr int kEof = -1;
+    int Get();
+    void Unget(int c);
+    int Peek();
+    int FindOpening(const std::string& s, size_t len) const;
+
+    std::vector<Delimiter> m_delims;
+    size_t m_maxOpen = 1;
+    std::string m_data;
+    size_t m_pos = 0;
+    std::string m_pushback;
+    int m_line = 0;
+    int m_pending = -1;
+    std::string m_text;
+    int m_curDelim = -1;
+    std::string m_preceding;
+    bool m_recording = false;
+    std::string m_recorded;
+    bool m_continuation = false;
+    size_t m_consumed = 0;
+};

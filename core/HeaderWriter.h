@@ -1,0 +1,22 @@
+#pragma once
+// Regenerating the project header.
+#include <ctime>
+#include <string>
+
+class CProjDocBase;
+
+// Module blocks in project order; false when a module refused (the save stops).
+bool BuildModulesText(CProjDocBase& doc, std::string& modulesText);
+
+// The complete header text (line feeds; written as CR LF).
+std::string ComposeHeader(const CProjDocBase& doc, const std::string& modulesText, std::time_t now);
+
+// "Thu, 15/Mar/2007, 10:11:12" in local time, independent of the process locale.
+std::string FormatBannerDate(std::time_t now);
+
+// Backup, write-protection prompts, then the new header through a temporary file in the same
+// folder, so a failed or interrupted save leaves the previous header intact.
+bool WriteHeader(CProjDocBase& doc, const std::string& path, const std::string& modulesText);
+
+// Header path with its extension replaced.
+std::string ReplaceExtension(const std::string& path, const std::string& ext);

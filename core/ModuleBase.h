@@ -1,0 +1,175 @@
+#pragma once
+// The data side of a peripheral module: descriptor, register records, included state, macros
+// and the module operations that run without any window. The form side is added by CModule.
+#include "MacroTable.h"
+#include "ModuleDescriptor.h"
+#include "Registers.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class CProjDocBase;
+struct ModuleTreeItem;
+
+// What a configuration summary needs of a setting control.
+class ISummaryControl {
+public:
+    virtual ~ISummaryControl() = default;
+    virtual bool IsActive() const = 0;
+    virtual std::string GetDescription(bool withValue, int style) const = 0;
+};
+
+struct SummaryItem {
+    ISummaryControl* control = nullptr;
+    uint32_t flags = 0;
+};
+
+// Layout flags of summary items (the low ten bits go to the control's description).
+enum : uint32_t {
+    SUM_STYLE_MASK = 0x03FF,
+    SUM_EMPTY_LINE = 0x0400,
+    SUM_INDENT8 = 0x1000,
+    SUM_NEWLINE = 0x2000,
+    SUM_CONTINUE_COMMA = 0x4000,
+    SUM_CONTINUE = 0x8000,
+};
+
+// Sent by a mark-up label or an HTML page when a link is clicked.
+struct LinkNotify {
+    void* sender = nullptr;
+    int controlId = 0;
+    int code = -2001;
+    std::string address;
+    std::string labelText;
+};
+
+class CModuleBase {
+public:
+    CModuleBase(CModuleBase* parent, const ModuleDescriptor* desc, const REGDEF* table, int count);
+    virtual ~CModuleBase();
+    CModuleBase(const CModuleBase&) = delete;
+    CModuleBase& operator=(const CModuleBase&) = delete;
+
+    // ---- module operations, in slot order ----
+    virtual void SetIncluded(bool included);
+    virtual bool IsIncluded() const;
+    virtual bool IsSelectable() const;
+    virtual int CountIncludedChildren() const;
+    virtual void Recalculate();
+    virtual void ShowFrequency(int id, float hz, bool withUnit = true, const char* zeroText = nullptr,
+                               const char* format = nullptr, std::string* out = nullptr);
+    virtual void ShowTime(int id, float seconds, bool withUnit = true, const char* zeroText = nullptr,
+                          const char* format = nullptr, std::string* out = nullptr);
+    virtual void UpdateControlStates();
+    virtual bool ImportRegisters(CModuleBase* source, const std::vector<int>* selection, bool interactive);
+    virtual bool IsSameKind(const CModuleBase* other, uint32_t* reserved) const;
+    virtual bool IsModified() const;
+    virtual void MarkSaved();
+    virtual void Validate();
+    virtual void Initialize(CProjDocBase* doc);
+    virtual void AfterLoad();
+    virtual void PrepareForm();
+    virtual bool DiscardsHiddenForm() const;
+    virtual void OnProjectText(const std::string& text);
+    virtual bool ValidateControls(bool interactive);
+    virtual void RefreshControls();
+    virtual void ApplyControls();
+    virtual void SelfTestControls();
+    virtual void ReadMacros(MacroTable& table);
+    virtual bool WriteMacros(std::string& out);
+    virtual void WriteSummary(std::string& out);
+    virtual std::string GetMacroName(const std::string& suffix) const;
+    virtual void OnLink(CModuleBase* source, const LinkNotify& link);
+    virtual void ShowLinkText(CModuleBase* source, const LinkNotify& link, const std::string& text);
+    virtual bool ShowRegisterInBar(int index, const REGINFO* record) const;
+    virtual void CheckConsistency();
+
+    // ---- form hooks: no-ops until a form exists (the form side overrides them) ----
+    virtual bool HasForm() const { return false; }
+    virtual void SetControlText(int id, const std::string& text);
+    virtual void ShowWarningControl(int id, bool condition, const std::string& detail);
+
+    // Reports an inconsistency (a true condition) or clears it; updates the form's warning
+    // text when the form exists, and the document's warning list always.
+    void SetWarning(int id, bool condition, const std::string& detail = {}, const std::string& text = {},
+                    CModuleBase* source = nullptr);
+
+    // ---- identity ----
+    const ModuleDescriptor& Descriptor() const { return m_desc; }
+    const std::string& Name() const { return m_desc.name; }
+    const std::string& Kind() const { return m_desc.kind; }
+    std::string DisplayName() const { return m_desc.displayName.empty() ? m_desc.name : m_desc.displayName; }
+    // Display name, and " - kind" when the kind differs from it.
+    std::string Title() const;
+    ModuleInfo& Info() { return m_info; }
+    const ModuleInfo& Info() const { return m_info; }
+    void SetModuleInfo(const std::string& text) { m_info.SetText(text); }
+
+    CProjDocBase* Document() const { return m_doc; }
+    CModuleBase* ParentModule() const { return m_parent; }
+    CModuleBase* RelatedModule() const { return m_related; }
+    ModuleTreeItem* TreeItem() const { return m_treeItem; }
+    void SetTreeItem(ModuleTreeItem* item) { m_treeItem = item; }
+
+    // ---- registers ----
+    int RegisterCount() const { return m_regCount; }
+    REGINFO& Reg(int i) { return m_regs[static_cast<size_t>(i)]; }
+    const REGINFO& Reg(int i) const { return m_regs[static_cast<size_t>(i)]; }
+    // Register by name (table name, e.g. "CONFIG_INIT"); none when absent.
+    REGINFO* FindRegister(const std::string& name);
+    // Makes the first count records from the table; records never move.
+    void InitRegisters(const REGDEF* table, int count);
+    void SetRegisterCount(int count);
+    void ApplyResetOverrides();
+    // Registers that differ from their reset value and count as a change.
+    int ChangeCount() const;
+    bool FoundInHeader() const { return m_foundInHeader; }
+    bool LoadedIncluded() const { return m_loadedIncluded; }
+
+    // ---- configuration summary ----
+    void AddSummaryItem(ISummaryControl* control, uint32_t flags) { m_summary.push_back({control, flags}); }
+    void AddSummaryItems(std::initializer_list<SummaryItem> items);
+    const std::vector<SummaryItem>& SummaryItems() const { return m_summary; }
+
+    // Records of other modules the registers bar lists after this module's own.
+    std::vector<REGINFO*>& BarExtraRegisters() { return m_barExtra; }
+    const std::vector<REGINFO*>& BarExtraRegisters() const { return m_barExtra; }
+
+    bool ValidateOnExchange() const { return m_validateOnExchange; }
+    void SetValidateOnExchange(bool on) { m_validateOnExchange = on; }
+    void SetDiscardsHiddenForm(bool on) { m_discardHiddenForm = on; }
+    bool DocumentOwned() const { return m_docOwned; }
+
+    // Variant helpers for module code.
+    bool IsQuorixB() const;
+    bool IsPlainQuorix() const;
+
+protected:
+    CProjDocBase* m_doc = nullptr;
+    CModuleBase* m_parent = nullptr;
+    CModuleBase* m_related = nullptr;
+    ModuleTreeItem* m_treeItem = nullptr;
+    ModuleDescriptor m_desc;
+    ModuleInfo m_info;
+    std::deque<REGINFO> m_regs;
+    int m_regCount = 0;
+    bool m_included = false;
+    bool m_loadedIncluded = false;
+    bool m_foundInHeader = false;
+    bool m_validateOnExchange = true;
+    bool m_discardHiddenForm = true;
+    bool m_docOwned = true;
+    std::vector<SummaryItem> m_summary;
+    std::vector<REGINFO*> m_barExtra;
+};
+
+// Macro name of a record: module name, '_', register name; a '-' name stands alone.
+std::string MacroName(const CModuleBase& module, const REGINFO& record);
+
+// First module in project order with that name and, when kind is not empty, that kind.
+CModuleBase* FindModule(const CProjDocBase* doc, const std::string& name, const std::string& kind = {});
+
+// The summary comment body of a module's items (used by WriteSummary).
+std::string BuildSummaryText(const std::vector<SummaryItem>& items);

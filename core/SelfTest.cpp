@@ -1,0 +1,25 @@
+#include "SelfTest.h"
+
+#include "ModuleBase.h"
+#include "ProjDocBase.h"
+#include "SelfTestLog.h"
+#include "TextUtil.h"
+
+#include <set>
+
+void RunSelfTest(CProjDocBase& doc)
+{
+    SelfTestLog& log = SelfTestLog::Instance();
+    log.StartLog(doc.ProjectPath("", "ormix_selftest.log"), doc.GetProjectFolder());
+    std::set<std::string> seen;
+    for (CModuleBase* m : doc.Modules()) {
+        if (!seen.insert(m->Kind()).second)
+            continue;
+        doc.Host().ShowModule(m);
+        std::string head = ormix::StrFormat("Module: %s (%s)", m->Kind().c_str(), m->Name().c_str());
+        log.WriteLog(head, true);
+        log.WriteLog(std::string(head.size(), '-'), true);
+        m->SelfTestControls();
+        log.WriteLog("\n", true);
+    }
+}

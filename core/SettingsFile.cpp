@@ -1,0 +1,226 @@
+#include "SettingsFile.h"
+
+#include "TextUtil.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <cstdarg>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const QRegularExpression& SectionPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*\\[([^\\]\\n]+)]\\s*$"));
+    return re;
+}
+
+const QRegularExpression& KeyPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\S+?)\\s*=\\s*(.*?)\\s*$"));
+    return re;
+}
+
+bool GetLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+} // namespace
+
+bool SettingsFile::MatchSectionHeader(const std::string& line, std::string& name)
+{
+    auto m = SectionPattern().match(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    if (!m.hasMatch())
+        return false;
+    name = m.captured(1).toStdString();
+    return true;
+}
+
+bool SettingsFile::MatchKeyLine(const std::string& line, std::string& key, std::string& value)
+{
+    auto m = KeyPattern().match(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    if (!m.hasMatch())
+        return false;
+    key = m.captured(1).toStdString();
+    value = m.captured(2).toStdString();
+    return true;
+}
+
+bool SettingsSection::ReadSection(std::istream& in)
+{
+    std::string line, name;
+    bool found = false;
+    for (;;) {
+        std::streampos start = in.tellg();
+        if (!GetLine(in, line))
+            return found;
+        if (SettingsFile::MatchSectionHeader(line, name)) {
+            if (found) {
+                // The next section begins here.
+                in.clear();
+                in.seekg(start);
+                return true;
+            }
+            m_name = name;
+            m_values.clear();
+            found = true;
+            continue;
+        }
+        std::string key, value;
+        if (found && SettingsFile::MatchKeyLine(line, key, value))
+            SetText(key, value);
+    }
+}
+
+void SettingsSection::WriteSection(std::ostream& out) const
+{
+    out << "[" << m_name << "]\n";
+    for (const auto& [k, v] : m_values)
+        out << k << "=" << v << "\n";
+}
+
+std::string SettingsSection::GetValue(const std::string& key) const
+{
+    for (const auto& [k, v] : m_values)
+        if (k == key)
+            return v;
+    return {};
+}
+
+bool SettingsSection::HasKey(const std::string& key) const
+{
+    for (const auto& kv : m_values)
+        if (kv.first == key)
+            return true;
+    return false;
+}
+
+void SettingsSection::SetText(const std::string& key, const std::string& value)
+{
+    for (auto& kv : m_values) {
+        if (kv.first == key) {
+            kv.second = value;
+            return;
+        }
+    }
+    m_values.emplace_back(key, value);
+}
+
+void SettingsSection::RemoveKey(const std::string& key)
+{
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+        if (it->first == key) {
+            m_values.erase(it);
+            return;
+        }
+    }
+}
+
+void SettingsSection::SetValue(const std::string& key, const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    std::string v = ormix::StrFormatV(format, ap);
+    va_end(ap);
+    SetText(key, v);
+}
+
+void SettingsFile::Clear()
+{
+    m_sections.clear();
+    m_index.clear();
+}
+
+bool SettingsFile::Load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    ReadAll(in);
+    m_path = path;
+    return true;
+}
+
+void SettingsFile::ReadAll(std::istream& in)
+{
+    for (;;) {
+        auto section = std::make_unique<SettingsSection>();
+        if (!section->ReadSection(in))
+            break;
+        if (m_index.count(section->Name()))
+            continue; // the first section of a name wins
+        m_index[section->Name()] = section.get();
+        m_sections.push_back(std::move(section));
+    }
+}
+
+bool SettingsFile::Save()
+{
+    if (m_path.empty())
+        return false;
+    return SaveAs(m_path);
+}
+
+bool SettingsFile::SaveAs(const std::string& path)
+{
+    std::ostringstream ss;
+    WriteAll(ss);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out << ormix::ToCrLf(ss.str());
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+void SettingsFile::WriteAll(std::ostream& out) const
+{
+    for (const auto& s : m_sections) {
+        s->WriteSection(out);
+        out << "\n";
+    }
+}
+
+SettingsSection* SettingsFile::FindSection(const std::string& name)
+{
+    auto it = m_index.find(name);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+const SettingsSection* SettingsFile::FindSection(const std::string& name) const
+{
+    auto it = m_index.find(name);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+SettingsSection* SettingsFile::AddSection(const std::string& name)
+{
+    if (m_index.count(name))
+        return nullptr;
+    m_sections.push_back(std::make_unique<SettingsSection>(name));
+    m_index[name] = m_sections.back().get();
+    return m_sections.back().get();
+}
+
+bool SettingsFile::RemoveSection(const std::string& name)
+{
+    auto it = m_index.find(name);
+    if (it == m_index.end())
+        return false;
+    SettingsSection* s = it->second;
+    m_index.erase(it);
+    for (auto i = m_sections.begin(); i != m_sections.end(); ++i) {
+        if (i->get() == s) {
+            m_sections.erase(i);
+            break;
+        }
+    }
+    return true;
+}

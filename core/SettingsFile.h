@@ -1,0 +1,60 @@
+#pragma once
+// Sections of key=value lines, the familiar initialization-file layout.
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class SettingsSection {
+public:
+    explicit SettingsSection(std::string name = {}) : m_name(std::move(name)) {}
+
+    // Reads one section from the stream's position; true when a section header was found.
+    // The next section's header line is left unread.
+    bool ReadSection(std::istream& in);
+    void WriteSection(std::ostream& out) const;
+
+    std::string GetValue(const std::string& key) const;
+    void SetValue(const std::string& key, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void SetText(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void RemoveKey(const std::string& key);
+
+    const std::string& Name() const { return m_name; }
+    // Keys in the order they were first set.
+    const std::vector<std::pair<std::string, std::string>>& Values() const { return m_values; }
+
+private:
+    std::string m_name;
+    std::vector<std::pair<std::string, std::string>> m_values;
+};
+
+class SettingsFile {
+public:
+    void Clear();
+    bool Load(const std::string& path);
+    void ReadAll(std::istream& in);
+    bool Save();
+    bool SaveAs(const std::string& path);
+    void WriteAll(std::ostream& out) const;
+
+    SettingsSection* FindSection(const std::string& name);
+    const SettingsSection* FindSection(const std::string& name) const;
+    SettingsSection* AddSection(const std::string& name);
+    bool RemoveSection(const std::string& name);
+
+    const std::vector<std::unique_ptr<SettingsSection>>& Sections() const { return m_sections; }
+    const std::string& Path() const { return m_path; }
+
+    // The two line patterns; exposed for tests.
+    static bool MatchSectionHeader(const std::string& line, std::string& name);
+    static bool MatchKeyLine(const std::string& line, std::string& key, std::string& value);
+
+private:
+    std::string m_path;
+    std::vector<std::unique_ptr<SettingsSection>> m_sections;
+    std::unordered_map<std::string, SettingsSection*> m_index;
+};
