@@ -1,5 +1,6 @@
 #include "ProjDoc.h"
 
+#include "CpmCDM_ENA.h"
 #include "CpmUNREC.h"
 #include "ModuleBase.h"
 
@@ -21,7 +22,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"PINOUT", {}},
         {"ATA", {}},
         {"CDM", {}},
-        {"CDM_ENA", {}},
+        {"CDM_ENA", Make<CpmCDM_ENA>()},
         {"ETH", {}},
         {"ETH_FIFO", {}},
         {"BDLC", {}},

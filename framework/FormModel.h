@@ -1,0 +1,73 @@
+#pragma once
+// A module form as data: what the form declaration produced, kept whether or not widgets
+// exist, so enabling rules, computed texts and warnings work without a window.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class CSetCtrl;
+class CModuleSubDlg;
+
+enum class NodeType {
+    Column,      // children one below the other; labelled inputs line up in columns
+    Row,         // children side by side
+    Group,       // a titled frame around a column
+    Static,      // plain text
+    Markup,      // text with links and overlines
+    Computed,    // a computed value, with an optional label
+    Warning,     // warning text, hidden until its warning is reported
+    Check,       // CSetBit as a check box
+    Radio,       // CSetBit as a radio button
+    List,        // CSetMode, fixed drop-down list
+    EditList,    // CSetMode, editable drop-down list
+    Number,      // CSetValue, edit field (optionally with a spin button)
+    Text,        // CSetString, edit field
+    Placeholder, // embedded sub-dialogs are stacked here
+    SubDialog,   // an embedded sub-dialog (child of a placeholder or inline)
+    Separator,
+    Stretch,
+    ListBox,     // a read-only list of lines
+    Button,
+};
+
+struct FormNode {
+    NodeType type = NodeType::Column;
+    int id = 0;
+    std::string text;   // caption, static text or current computed text
+    std::string label;  // the static text standing before an input ("Divider:")
+    std::string unit;   // text after an input or computed value
+    CSetCtrl* ctrl = nullptr;
+    CModuleSubDlg* sub = nullptr;
+    std::vector<std::string> items; // list items, list-box lines
+    bool visible = true;
+    bool enabled = true;
+    bool spin = false;
+    int spinMin = 0, spinMax = 0, spinStep = 1;
+    int minWidth = 0; // characters, for inputs
+    bool groupStart = false; // first radio button of a group
+    std::function<void()> onClick; // buttons
+    FormNode* parent = nullptr;
+    std::vector<std::unique_ptr<FormNode>> children;
+
+    // Widgets, while the form window exists.
+    QWidget* widget = nullptr;
+    QWidget* labelWidget = nullptr;
+    QWidget* unitWidget = nullptr;
+    QWidget* spinWidget = nullptr;
+
+    FormNode* Add(NodeType t);
+    bool IsInput() const;
+    bool IsVisibleInTree() const;
+};
+
+struct FormModel {
+    FormNode root;
+    FormModel() { root.type = NodeType::Column; }
+
+    FormNode* Find(int id);
+    // Every node in window order (depth first), sub-dialogs excluded.
+    void ForEach(const std::function<void(FormNode&)>& fn);
+    void ClearWidgets();
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Widgets built from a form model, and the node operations that work with or without them.
+#include "FormModel.h"
+
+#include <functional>
+#include <string>
+
+class QWidget;
+class CModule;
+class CModuleSubDlg;
+
+// Builds the widgets of a model (sub-dialogs included) and attaches the setting controls.
+QWidget* BuildFormWidgets(FormModel& model, CModule* module, CModuleSubDlg* sub, QWidget* parent);
+
+void SetNodeEnabled(FormNode& n, bool on);
+void SetNodeVisible(FormNode& n, bool show);
+void SetNodeText(FormNode& n, const std::string& text);
+void ApplyNodeColors(FormNode& n, int textColor, int backColor);
+// Warning text handling shared by forms and sub-dialogs.
+void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,
+                     const std::function<void(int id, int color)>& setTextColor);
+// Numeric and list settings that are visible and enabled check their input; the first failure ends.
+bool ValidateModelControls(FormModel& model, bool interactive, CModule* module);
+
+// Mark-up texts are drawn by a widget the mark-up label code provides; until then a plain label.
+using MarkupWidgetFactory = std::function<QWidget*(FormNode& node, CModule* module, CModuleSubDlg* sub, QWidget* parent)>;
+void SetMarkupWidgetFactory(MarkupWidgetFactory factory);
+// Sets the text of a widget made by the factory.
+using MarkupTextSetter = std::function<bool(QWidget* widget, const std::string& text)>;
+void SetMarkupTextSetter(MarkupTextSetter setter);
+
+// Text of a mark-up string with every tag removed.
+std::string StripMarkupTags(const std::string& text);
