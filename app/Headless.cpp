@@ -4,6 +4,8 @@
 #include "ModuleBase.h"
 #include "ProgramInfo.h"
 #include "ProjDoc.h"
+#include "SelfTest.h"
+#include "SelfTestLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,4 +90,18 @@ int RunCheck(const CommandLine& cl)
     }
     std::fflush(stdout);
     return warnings.empty() ? 0 : 1;
+}
+
+int RunSelfTestMode(const CommandLine& cl)
+{
+    CProjDoc doc;
+    PrepareDoc(doc);
+    // The test writes registers but never saves; no lock keeps an open editor out.
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    RunSelfTest(doc);
+    std::fprintf(stderr, "ormixcfg: self-test log written to %s\n", SelfTestLog::Instance().Path().c_str());
+    SelfTestLog::Instance().Stop();
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include "Headless.h"
 #include "ProgramInfo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <clocale>
@@ -18,6 +19,16 @@ int main(int argc, char** argv)
     if (cl.version) {
         std::printf("ormixcfg %s\n", ProgramVersionText().c_str());
         return 0;
+    }
+
+    if (cl.selftest) {
+        // The self-test steps through real widgets, on a screen nobody sees.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QCoreApplication::setOrganizationName("Tarsil");
+        QCoreApplication::setApplicationName("Ormix Quorix");
+        std::setlocale(LC_NUMERIC, "C");
+        return RunSelfTestMode(cl);
     }
 
     QCoreApplication app(argc, argv);
