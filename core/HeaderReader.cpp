@@ -61,13 +61,10 @@ void ParseHeaderText(const std::string& bytes, MacroTable& table)
             continue;
 
         const int defineLine = tk.Line();
-        // Only the first definition can end the preamble; avoid copying the record otherwise.
-        std::string rec;
+        // Only the first definition can end the preamble; the record is copied only then.
         size_t defineStart = 0;
-        if (preamblePending) {
-            rec = tk.RecordedText();
-            defineStart = rec.size() - std::min(tk.ConsumedLength(), rec.size());
-        }
+        if (preamblePending)
+            defineStart = tk.RecordedLength() - std::min(tk.ConsumedLength(), tk.RecordedLength());
 
         std::string name;
         if (!tk.NextToken(name, true, true) || name.empty() || tk.CurrentDelimiter()) {
@@ -99,8 +96,9 @@ void ParseHeaderText(const std::string& bytes, MacroTable& table)
                 guard.clear();
                 continue;
             }
-            size_t lf = rec.rfind('\n', defineStart == 0 ? std::string::npos : defineStart - 1);
-            table.preamble = (defineStart == 0 || lf == std::string::npos) ? std::string() : rec.substr(0, lf);
+            const std::string rec = tk.RecordedPrefix(defineStart);
+            const size_t lf = rec.rfind('\n');
+            table.preamble = lf == std::string::npos ? std::string() : rec.substr(0, lf);
             preamblePending = false;
         }
         guard.clear();

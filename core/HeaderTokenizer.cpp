@@ -176,8 +176,10 @@ bool HeaderTokenizer::NextToken(std::string& out, bool sameLine, bool skipCommen
             m_text += static_cast<char>(c);
             ++m_consumed;
             const Delimiter& cur = m_delims[static_cast<size_t>(m_curDelim)];
-            std::string longer = cur.open + m_text;
-            if (longer.size() <= m_maxOpen) {
+            // Only the first few characters can extend the opening; checking later ones would
+            // make long comments and literals quadratic.
+            if (cur.open.size() + m_text.size() <= m_maxOpen) {
+                const std::string longer = cur.open + m_text;
                 int sw = -1;
                 for (size_t i = 0; i < m_delims.size(); ++i)
                     if (m_delims[i].open == longer)

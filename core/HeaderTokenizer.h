@@ -1,5 +1,6 @@
 #pragma once
 // Character-level tokenizer shared by the project header reader and the architecture file reader.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     void StartRecording();
     std::string RecordedText() const;
+    // Length of RecordedText() and its first n bytes, without copying all of it.
+    size_t RecordedLength() const { return m_recorded.size() >= m_pushback.size() ? m_recorded.size() - m_pushback.size() : 0; }
+    std::string RecordedPrefix(size_t n) const { return m_recorded.substr(0, std::min(n, RecordedLength())); }
     size_t ConsumedLength() const { return m_consumed; }
     std::string RestOfLine();
     std::string RestOfFile();

@@ -1,0 +1,163 @@
+#include "Process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env)
+{
+    ProcessResult r;
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0)
+        return r;
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return r;
+    }
+    // Everything the child needs is prepared before fork.
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        envStore.emplace_back(*e);
+    for (const auto& e : env) {
+        const std::string key = e.substr(0, e.find('=') + 1);
+        for (auto it = envStore.begin(); it != envStore.end();)
+            it = it->compare(0, key.size(), key) == 0 ? envStore.erase(it) : it + 1;
+        envStore.push_back(e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[0]);
+        close(errPipe[1]);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0)
+            dup2(devnull, 0);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(126);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (pid < 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return r;
+    }
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int live = 2;
+    char buf[4096];
+    while (live > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --live;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+LockHolder::LockHolder(const std::string& lockPath)
+{
+    int ready[2], control[2];
+    if (pipe(ready) != 0)
+        return;
+    if (pipe(control) != 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return;
+    }
+    m_pid = fork();
+    if (m_pid == 0) {
+        close(ready[0]);
+        close(control[1]);
+        int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+        char ok = 0;
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            char text[32];
+            int n = snprintf(text, sizeof text, "%u\n", static_cast<unsigned>(getpid()));
+            if (ftruncate(fd, 0) == 0 && write(fd, text, static_cast<size_t>(n)) == n)
+                ok = 1;
+        }
+        if (write(ready[1], &ok, 1) != 1)
+            _exit(1);
+        char c;
+        while (read(control[0], &c, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(control[0]);
+    m_control = control[1];
+    char ok = 0;
+    if (m_pid > 0 && read(ready[0], &ok, 1) == 1)
+        m_ok = ok == 1;
+    close(ready[0]);
+}
+
+void LockHolder::Stop()
+{
+    if (m_control >= 0) {
+        close(m_control);
+        m_control = -1;
+    }
+    if (m_pid > 0) {
+        int status;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+}
+
+LockHolder::~LockHolder()
+{
+    Stop();
+}
+
+pid_t DeadPid()
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    int status;
+    waitpid(pid, &status, 0);
+    return pid;
+}
