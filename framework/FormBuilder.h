@@ -22,10 +22,10 @@ struct NumberOpts {
     uint32_t max = 0;        // 0: the field's mask
     bool hex = false;
     bool zeroAllowed = false;
-    std::string unit;        // shown after the field
+    std::string unit = {};   // shown after the field
     bool spin = false;
     int spinStep = 1;
-    std::string bindLabel;   // label for summaries ("Clock:", "Baud##bps")
+    std::string bindLabel = {}; // label for summaries ("Clock:", "Baud##bps")
     int width = 0;           // characters
 };
 

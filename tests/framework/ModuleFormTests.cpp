@@ -1,4 +1,5 @@
 // Forms built from declarations: widgets, binding, enabling, warnings, spin buttons.
+#include "Colors.h"
 #include "CpmCDM_ENA.h"
 #include "FormBuilder.h"
 #include "Module.h"
@@ -78,4 +79,205 @@ TEST(CdmEna, WarningTextDropsEveryEnable)
 {
     EXPECT_EQ(CpmCDM_ENA::WarningText("SDRAM Memory Clock Enable"),
               "SDRAM Memory Clock should be enabled in CDM as there is at least one module using it");
+}
+
+namespace {
+
+// A stand-in for a module that needs a clock: one register, included when it is in the header.
+class CpmStandIn : public CModule {
+public:
+    static const REGDEF kRegs[];
+    CpmStandIn(CModuleBase* parent, const ModuleDescriptor& d) : CModule(parent, &d, kRegs, 1) {}
+    void DeclareForm(FormBuilder& f) override
+    {
+        f.Number(200, m_count, "Count:", R(0), 16, 31, {.min = 1, .max = 100, .spin = true, .spinStep = 4});
+        f.Computed(201, "Clock:");
+        f.Warning(202, "too fast");
+    }
+    void Recalculate() override { ShowFrequency(201, 1500.0f); }
+    void CheckConsistency() override
+    {
+        ++checks;
+        SetWarning(202, Reg(0).value > 50, "Warning: <A HREF=ormix:CDM/CDM_ENA/1117>count</A> too high", {});
+    }
+    CSetValue m_count;
+    int checks = 0;
+};
+const REGDEF CpmStandIn::kRegs[] = {{"CONFIG_INIT", 10, 0x14}};
+
+class StandInDoc : public CProjDoc {
+public:
+    CModuleBase* CreateModule(const ModuleDescriptor* d, CModuleBase* parent) override
+    {
+        if (d && d->kind == "ATA")
+            return AdoptModule(std::make_unique<CpmStandIn>(parent, *d));
+        return CProjDoc::CreateModule(d, parent);
+    }
+};
+
+class CountingHost : public IDocHost {
+public:
+    void PostIdle() override { ++posts; }
+    int posts = 0;
+};
+
+struct StandInProject {
+    TempDir dir{"standin"};
+    StandInDoc doc;
+    CountingHost host;
+    StandInProject(const std::string& body)
+    {
+        WriteFileBytes(dir / "Quorix.cfg", "CDM CDM_ENA NONE -\nATA ATA NONE -\n");
+        WriteFileBytes(dir / "p" / "appconfig.h", Header(body));
+        doc.SetProgramFolder(dir.str() + "/");
+        doc.SetSecondary(true);
+        doc.SetHost(&host);
+        EXPECT_TRUE(doc.OpenProject((dir / "p").string()));
+    }
+    CpmCDM_ENA* Ena() { return dynamic_cast<CpmCDM_ENA*>(FindModule(&doc, "CDM", "CDM_ENA")); }
+    CpmStandIn* Ata() { return dynamic_cast<CpmStandIn*>(FindModule(&doc, "ATA")); }
+    std::vector<std::string> WarningTexts()
+    {
+        std::vector<std::string> t;
+        for (const auto& w : doc.Warnings())
+            t.push_back(w->text);
+        return t;
+    }
+};
+
+} // namespace
+
+TEST(CdmEna, WarnsWhileAnIncludedModuleNeedsTheClockAndClearsWhenExcluded)
+{
+    StandInProject p("#define ATA_CONFIG_INIT 0x0000000CU\n#define CDM_CLK_ENABLES_INIT 0x00FFFFFFU\n");
+    ASSERT_TRUE(p.Ena() && p.Ata());
+    EXPECT_TRUE(p.Ata()->IsIncluded());
+    p.doc.ValidateAll(true);
+    EXPECT_TRUE(p.WarningTexts().empty()); // every clock on: no warning
+
+    p.Ena()->Reg(CpmCDM_ENA::CLK_ENABLES).value &= ~0x00004000u; // ATA clock off
+    p.doc.ValidateAll(true);
+    ASSERT_EQ(p.WarningTexts().size(), 1u);
+    EXPECT_EQ(p.WarningTexts()[0], "ATA Clock should be enabled in CDM as there is at least one module using it");
+    EXPECT_EQ(p.doc.Warnings()[0]->id, static_cast<uint32_t>(CpmCDM_ENA::kClockBoxBase + 17));
+
+    p.Ata()->SetIncluded(false);
+    p.doc.ValidateAll(true);
+    EXPECT_TRUE(p.WarningTexts().empty());
+}
+
+TEST(ModuleForm, TwoChangesGiveOneValidationAtIdle)
+{
+    StandInProject p("#define ATA_CONFIG_INIT 0x0000000CU\n");
+    const int passes = p.doc.ValidationPasses();
+    const int posts = p.host.posts;
+    p.doc.ValidateAll(false);
+    p.doc.ValidateAll(false);
+    EXPECT_EQ(p.host.posts, posts); // already pending since the open
+    p.doc.OnIdle();
+    EXPECT_EQ(p.doc.ValidationPasses(), passes + 1);
+    p.doc.OnIdle();
+    EXPECT_EQ(p.doc.ValidationPasses(), passes + 1);
+}
+
+TEST(ModuleForm, WarningListRulesAndTheFormsWarningText)
+{
+    TestApp();
+    StandInProject p("#define ATA_CONFIG_INIT 0x0000003CU\n"); // 60: too high
+    CpmStandIn* ata = p.Ata();
+    ata->CreateForm(nullptr);
+    p.doc.ValidateAll(true);
+    ASSERT_EQ(p.doc.Warnings().size(), 1u);
+    const WarningEntry& w = *p.doc.Warnings()[0];
+    EXPECT_EQ(w.text, "count too high"); // mark-up gone, "Warning:" cut
+    EXPECT_EQ(w.link, "ormix:CDM/CDM_ENA/1117");
+    FormNode* node = ata->FindNode(202);
+    ASSERT_TRUE(node && node->widget);
+    EXPECT_TRUE(node->visible);
+    EXPECT_EQ(ata->TextColor(202), OrmixRgb(128, 0, 0));
+    EXPECT_EQ(ata->ControlText(201), "1.5 kHz");
+
+    // The same warning again keeps one entry; a false condition removes it.
+    ata->SetWarning(202, true, {}, "error: other text");
+    ASSERT_EQ(p.doc.Warnings().size(), 1u);
+    EXPECT_EQ(p.doc.Warnings()[0]->text, "other text");
+    EXPECT_EQ(p.doc.Warnings()[0]->link, "");
+    ata->SetWarning(202, false);
+    EXPECT_TRUE(p.doc.Warnings().empty());
+    EXPECT_FALSE(node->visible);
+    ata->SetWarning(999, false); // clearing what is not there changes nothing
+    EXPECT_TRUE(p.doc.Warnings().empty());
+    ata->DestroyForm();
+}
+
+TEST(ModuleForm, SpinStepRoundsDownAndKeepsHexDigits)
+{
+    TestApp();
+    StandInProject p("#define ATA_CONFIG_INIT 0x00000007U\n");
+    CpmStandIn* ata = p.Ata();
+    ata->CreateForm(nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(ata->FindControl(200));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("0x0007");
+    ata->OnSpin(200, +1);
+    EXPECT_EQ(edit->text().toStdString(), "0x0008");
+    EXPECT_EQ(ata->Reg(0).value, 8u);
+    edit->setText("3");
+    ata->OnSpin(200, -1); // step larger than the value: the lower bound
+    EXPECT_EQ(edit->text().toStdString(), "1");
+    edit->setText("99");
+    ata->OnSpin(200, +1);
+    EXPECT_EQ(edit->text().toStdString(), "100");
+    ata->DestroyForm();
+}
+
+TEST(ModuleForm, InvalidInputKeepsTheRegisterAndFailsValidation)
+{
+    TestApp();
+    StandInProject p("#define ATA_CONFIG_INIT 0x00000007U\n");
+    CpmStandIn* ata = p.Ata();
+    ata->CreateForm(nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(ata->FindControl(200));
+    edit->setText("500");
+    EXPECT_EQ(ata->Reg(0).value, 7u);
+    EXPECT_EQ(ata->BackColor(200), OrmixRgb(255, 192, 192));
+    RecordingUi ui;
+    EXPECT_FALSE(ata->ValidateControls(true));
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text, "Entered value must be lower than 101");
+    edit->setText("50");
+    EXPECT_EQ(ata->BackColor(200), -1);
+    EXPECT_TRUE(ata->ValidateControls(true));
+    ata->DestroyForm();
+    // Without a window the register is what is checked.
+    EXPECT_TRUE(ata->ValidateControls(false));
+}
+
+TEST(ShowValues, FrequencyAndTimeTexts)
+{
+    CModuleBase m(nullptr, nullptr, nullptr, 0);
+    struct F {
+        float hz;
+        const char* text;
+    } fs[] = {{0, "OFF"}, {500, "500 Hz"}, {500.5f, "0.5005 kHz"}, {2000000, "2 MHz"}, {33000000, "33 MHz"}, {132, "132 Hz"}, {1500, "1.5 kHz"}};
+    for (const F& f : fs) {
+        std::string out;
+        m.ShowFrequency(1, f.hz, true, nullptr, nullptr, &out);
+        EXPECT_EQ(out, f.text) << f.hz;
+    }
+    std::string out;
+    m.ShowFrequency(1, 0, true, "n/a", nullptr, &out);
+    EXPECT_EQ(out, "n/a");
+    m.ShowFrequency(1, 66000000, true, nullptr, "%.1f%s%s", &out);
+    EXPECT_EQ(out, "66.0 MHz");
+    m.ShowFrequency(1, 12, false, nullptr, nullptr, &out);
+    EXPECT_EQ(out, "12");
+    struct T {
+        float s;
+        const char* text;
+    } ts[] = {{0.00005f, "50 us"}, {0.002f, "2 ms"}, {1, "1 sec"}, {0, "OFF"}};
+    for (const T& t : ts) {
+        m.ShowTime(1, t.s, true, nullptr, nullptr, &out);
+        EXPECT_EQ(out, t.text) << t.s;
+    }
 }
