@@ -60,7 +60,7 @@ UrlOpener SystemUrlOpener()
 
 bool OpenDownloadPage(const QString& address, const UrlOpener& open)
 {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
         return false;
