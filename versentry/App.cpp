@@ -23,14 +23,12 @@ bool CWidgetUi::ShowNotice(const CProfile& profile, bool checkBoxEnabled)
 {
     CNoticeDlg dlg(profile, checkBoxEnabled, m_open);
     std::fprintf(stderr, "versentry: %s\n", NoticeText(profile).toLocal8Bit().constData());
-    m_product = profile.product;
     dlg.exec();
     return dlg.IgnoreChecked();
 }
 
 void CWidgetUi::RunMainWindow(CMainContext& context)
 {
-    m_product = context.profile.product;
     CMainDlg dlg(context);
     dlg.exec();
 }
@@ -80,6 +78,7 @@ int RunVersentry(const CCommandLine& cmd, const CAppEnvironment& env, IVersentry
         return 1;
     }
 
+    ui.SetProfile(*profile);
     CSettingsStore store(profile->keyPath);
     CUserSettings settings = store.ReadUser();
     const CPackageData package = store.ReadPackage();

@@ -10,6 +10,8 @@
 // Everything the run shows or asks, so that the whole run can be driven without a screen.
 class IVersentryUi : public ICredentialPrompt {
 public:
+    // The profile of this run, once it is loaded: its product names the dialogs.
+    virtual void SetProfile(const CProfile&) {}
     virtual void ShowMessage(MsgIcon icon, const QString& product, const QString& text) = 0;
     virtual ConnectChoice AskConnect(const CProfile& profile) = 0;
     // Returns the state of the check box when the notice closed.
@@ -21,6 +23,7 @@ public:
 class CWidgetUi : public IVersentryUi {
 public:
     explicit CWidgetUi(UrlOpener open) : m_open(std::move(open)) {}
+    void SetProfile(const CProfile& profile) override { m_product = profile.product; }
     void ShowMessage(MsgIcon icon, const QString& product, const QString& text) override;
     ConnectChoice AskConnect(const CProfile& profile) override;
     bool ShowNotice(const CProfile& profile, bool checkBoxEnabled) override;

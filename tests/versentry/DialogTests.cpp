@@ -425,6 +425,35 @@ TEST_F(VsDialogs, WholeRunWithTheRealDialogs)
     EXPECT_EQ(CSettingsStore(m_keyPath).ReadUser().period, u"W");
 }
 
+TEST_F(VsDialogs, ForcedRunAsksForCredentialsInItsOwnDialog)
+{
+    m_profile.filePath = QStringLiteral("/auth/vsuser/s3cret/2000/1700000000");
+    TempDir dir("run");
+    const QString file = Qs(dir) + "/p.wcp";
+    ASSERT_TRUE(SaveProfile(file, m_profile, TestKey()));
+    CAppEnvironment env;
+    env.config.profileKey = TestKey();
+    env.now = Today;
+    CWidgetUi ui(Opener());
+    CModalDriver driver;
+    QString title;
+    driver.script.push_back([&](QWidget* w) {
+        ASSERT_TRUE(qobject_cast<CAuthDlg*>(w));
+        title = w->windowTitle();
+        w->findChild<QLineEdit*>("user")->setText("vsuser");
+        w->findChild<QLineEdit*>("password")->setText("s3cret");
+        ButtonByText(w, "&Retry")->click();
+    });
+    driver.script.push_back([](QWidget* w) {
+        ASSERT_TRUE(qobject_cast<CNoticeDlg*>(w));
+        ButtonByText(w, "Cancel")->click();
+    });
+    EXPECT_EQ(RunVersentry(ParseCommandLine({"/force", file}), env, ui), 0);
+    EXPECT_TRUE(driver.script.empty());
+    EXPECT_EQ(title, u"Ormix Quorix Versentry");
+    EXPECT_TRUE(CSettingsStore(m_keyPath).ReadUser().ignore.IsEmpty());
+}
+
 // ---- The program as a process
 
 namespace {
