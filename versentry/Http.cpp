@@ -58,6 +58,7 @@ std::optional<std::string> BuildRequestUrl(const QString& hostText, const QStrin
         if (h.startsWith(QLatin1String(s), Qt::CaseInsensitive)) {
             scheme = QLatin1String(s).chopped(3);
             h = h.mid(int(std::strlen(s)));
+            break;
         }
     }
     if (h.endsWith(u'/'))
