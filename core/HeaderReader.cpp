@@ -175,17 +175,19 @@ void ReadGlobals(CProjDocBase& doc)
         g.package = e->value;
 
     if (auto* e = Claim(t, "APPCFG_EXTCLK")) {
-        g.extClk = static_cast<float>(ParseLeadingDouble(e->value) / 1000000.0);
+        g.extClkHz = ParseLeadingDouble(e->value);
     } else if (auto* s = Claim(t, "EXTCLK")) {
         g.longNames = false;
-        g.extClk = static_cast<float>(ParseLeadingDouble(s->value) / 1000000.0);
+        g.extClkHz = ParseLeadingDouble(s->value);
     }
     if (auto* e = Claim(t, "APPCFG_EXTAL")) {
-        g.extal = static_cast<float>(ParseLeadingDouble(e->value) / 1000000.0);
+        g.extalHz = ParseLeadingDouble(e->value);
     } else if (auto* s = Claim(t, "EXTAL")) {
         g.longNames = false;
-        g.extal = static_cast<float>(ParseLeadingDouble(s->value) / 1000000.0);
+        g.extalHz = ParseLeadingDouble(s->value);
     }
+    g.extClk = static_cast<float>(g.extClkHz / 1000000.0);
+    g.extal = static_cast<float>(g.extalHz / 1000000.0);
 
     if (auto* e = Claim(t, "APPCFG_DFLTS_OMITTED"))
         o.generateDefaults = std::atoi(e->value.c_str()) == 0;

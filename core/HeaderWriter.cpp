@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -53,6 +54,15 @@ int VersionPart(int v)
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
+// Whole Hz of a frequency in MHz; the value read from the header while the MHz still match it.
+long long FrequencyHz(float mhz, double readHz)
+{
+    double hz = static_cast<float>(readHz / 1000000.0) == mhz ? readHz : static_cast<double>(mhz) * 1000000.0;
+    if (!std::isfinite(hz) || hz < 0)
+        return 0;
+    return hz >= 9.0e18 ? 9000000000000000000LL : static_cast<long long>(hz);
+}
+
 } // namespace
 
 std::string ComposeHeader(const CProjDocBase& doc, const std::string& modulesText, std::time_t now)
@@ -79,11 +89,9 @@ std::string ComposeHeader(const CProjDocBase& doc, const std::string& modulesTex
     if (!g.maskNum.empty())
         s += "#define APPCFG_MASKNUM  " + g.maskNum + "\n";
     if (g.extClk > 0)
-        s += StrFormat(g.longNames ? "#define APPCFG_EXTCLK %dL\n" : "#define EXTCLK %dL\n",
-                       static_cast<int>(static_cast<double>(g.extClk) * 1000000.0));
+        s += StrFormat(g.longNames ? "#define APPCFG_EXTCLK %lldL\n" : "#define EXTCLK %lldL\n", FrequencyHz(g.extClk, g.extClkHz));
     if (g.extal > 0)
-        s += StrFormat(g.longNames ? "#define APPCFG_EXTAL %dL\n" : "#define EXTAL %dL\n",
-                       static_cast<int>(static_cast<double>(g.extal) * 1000000.0));
+        s += StrFormat(g.longNames ? "#define APPCFG_EXTAL %lldL\n" : "#define EXTAL %lldL\n", FrequencyHz(g.extal, g.extalHz));
     if (!o.generateDefaults)
         s += StrFormat("#define APPCFG_DFLTS_OMITTED %d\n", 1);
     if (g.briefView)

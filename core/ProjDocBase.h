@@ -27,6 +27,10 @@ struct ProjectGlobals {
     std::string package;
     float extClk = 0.0f; // MHz
     float extal = 0.0f;  // MHz
+    // The same in Hz as the header gave them: single-precision MHz cannot hold every Hz value,
+    // so a frequency nobody changed is written back as it was read.
+    double extClkHz = 0.0;
+    double extalHz = 0.0;
     bool longNames = true;
     bool briefView = false;
 };

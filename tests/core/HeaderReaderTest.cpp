@@ -218,7 +218,7 @@ namespace {
 struct Loaded {
     TestDoc doc;
     TestModule* m;
-    RecordingUI ui;
+    ScriptedUI ui;
     int found = 0;
 
     explicit Loaded(const std::string& header)

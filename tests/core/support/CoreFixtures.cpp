@@ -1,6 +1,7 @@
 #include "CoreFixtures.h"
 
 #include "TempDir.h"
+#include "TextUtil.h"
 
 #include <sstream>
 
@@ -31,6 +32,11 @@ TSTB { MODE_RESET = 0x20 }
 .END_MODULE_INFO
 )";
 
+std::string TestModule::ConfigText::GetDescription(bool, int) const
+{
+    return ormix::StrFormat("Config value: 0x%08X", m_module->Reg(0).value);
+}
+
 TestDoc::TestDoc()
 {
     SetProgramFolder(TestRoot().string());
@@ -38,9 +44,12 @@ TestDoc::TestDoc()
 
 CModuleBase* TestDoc::CreateModule(const ModuleDescriptor* desc, CModuleBase* parent)
 {
-    if (desc && (desc->kind == "TST" || desc->kind == "TST2"))
-        return AdoptModule(std::make_unique<TestModule>(parent, *desc));
-    return CProjDocBase::CreateModule(desc, parent);
+    if (!desc || (desc->kind != "TST" && desc->kind != "TST2"))
+        return CProjDocBase::CreateModule(desc, parent);
+    const int count = desc->kind == "TST" ? kTstRegCount : kTstRegCount - 1;
+    auto* m = static_cast<TestModule*>(AdoptModule(std::make_unique<TestModule>(parent, *desc, kTstRegs, count)));
+    m->AddSummaryItem(&m->configText, 0);
+    return m;
 }
 
 TestModule* TestDoc::AddModule(const std::string& name, const std::string& kind)

@@ -11,7 +11,7 @@
 #include <vector>
 
 // Records every message and question; answers from a queue, else with a fixed answer per kind.
-class RecordingUI : public IUserInteraction {
+class ScriptedUI : public IUserInteraction {
 public:
     struct Entry {
         std::string text;
@@ -19,8 +19,8 @@ public:
         MsgIcon icon;
         MsgResult answer;
     };
-    RecordingUI() { SetUserInteraction(this); }
-    ~RecordingUI() override { SetUserInteraction(nullptr); }
+    ScriptedUI() { SetUserInteraction(this); }
+    ~ScriptedUI() override { SetUserInteraction(nullptr); }
 
     MsgResult Ask(const std::string& text, MsgButtons buttons, MsgIcon icon, MsgResult) override
     {
@@ -67,6 +67,16 @@ public:
         : CModuleBase(parent, &desc, table, count)
     {
     }
+    // Describes the first register for the configuration summary.
+    class ConfigText : public ISummaryControl {
+    public:
+        explicit ConfigText(TestModule* m) : m_module(m) {}
+        bool IsActive() const override { return true; }
+        std::string GetDescription(bool, int) const override;
+
+    private:
+        TestModule* m_module;
+    } configText{this};
     int validations = 0;
     void Validate() override
     {
@@ -75,7 +85,8 @@ public:
     }
 };
 
-// Makes TestModule for the kinds "TST" and "TST2"; every other kind is unlisted.
+// Makes TestModule for the kinds "TST" and "TST2" (without the "-TST_BASE" row, so that two
+// modules never write the same macro), with a summary item; every other kind is unlisted.
 class TestDoc : public CProjDocBase {
 public:
     TestDoc();
