@@ -1,6 +1,11 @@
 #include "ProjDoc.h"
 
 #include "CpmCDM_ENA.h"
+#include "CpmICTL.h"
+#include "CpmICTL_MAIN.h"
+#include "CpmICTL_PER.h"
+#include "CpmSTARTUP.h"
+#include "CpmXLARB.h"
 #include "CpmUNREC.h"
 #include "ModuleBase.h"
 
@@ -29,9 +34,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"CORE", {}},
         {"IPBI", {}},
         {"SIM", {}},
-        {"ICTL", {}},
-        {"ICTL_MAIN", {}},
-        {"ICTL_PER", {}},
+        {"ICTL", Make<CpmICTL>()},
+        {"ICTL_MAIN", Make<CpmICTL_MAIN>()},
+        {"ICTL_PER", Make<CpmICTL_PER>()},
         {"GPIO", {}},
         {"GPIO_PSC1", {}},
         {"GPIO_PSC2", {}},
@@ -60,9 +65,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"LPC_CS", {}},
         {"LPC_CSOPT", {}},
         {"LPC_SCLPC", {}},
-        {"XLARB", {}},
+        {"XLARB", Make<CpmXLARB>()},
         {"SDRAM", {}},
-        {"STARTUP", {}},
+        {"STARTUP", Make<CpmSTARTUP>()},
         {"STARTUP_BOOT", {}},
         {"UNREC", [](CModuleBase* parent, const ModuleDescriptor&) -> std::unique_ptr<CModuleBase> {
              return std::make_unique<CpmUNREC>(parent);

@@ -11,7 +11,16 @@ FormBuilder::FormBuilder(CModule* module, CModuleSubDlg* sub, FormModel& model)
 
 std::string FormBuilder::CaptionOf(const std::string& label)
 {
-    std::string c = label;
+    // The accelerator marks of a dialog text are not part of the caption ("&&" is a plain "&").
+    std::string c;
+    for (size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&') {
+            if (i + 1 < label.size() && label[i + 1] == '&')
+                c += '&', ++i;
+            continue;
+        }
+        c += label[i];
+    }
     while (!c.empty() && c.back() == ':')
         c.pop_back();
     return c;
@@ -81,7 +90,7 @@ FormNode& FormBuilder::Check(int id, CSetBit& c, const std::string& caption, REG
     FormNode& n = Leaf(NodeType::Check, id);
     n.text = caption;
     n.ctrl = &c;
-    c.Attach(m_module, m_sub, id, caption);
+    c.Attach(m_module, m_sub, id, CaptionOf(caption));
     if (reg)
         c.Bind(*reg, bit, invert, bindLabel);
     return n;

@@ -39,6 +39,24 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// A label without a buddy shows its text as the dialog did: "&&" is "&", a lone "&" marks nothing.
+QString PlainText(const std::string& s)
+{
+    QString out;
+    const QString in = Q(s);
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '&') {
+            if (i + 1 < in.size() && in[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += in[i];
+    }
+    return out;
+}
+
 // Until the mark-up label exists: links become rich-text anchors that report to the form.
 QString MarkupToRichText(const std::string& text)
 {
@@ -149,7 +167,7 @@ struct Builder {
             break;
         }
         case NodeType::Static: {
-            auto* l = new QLabel(Q(n.text), parent);
+            auto* l = new QLabel(PlainText(n.text), parent);
             l->setWordWrap(true);
             w = l;
             break;
@@ -413,7 +431,7 @@ void SetNodeText(FormNode& n, const std::string& text)
         return;
     }
     if (auto* l = qobject_cast<QLabel*>(n.widget))
-        l->setText(Q(text));
+        l->setText(n.type == NodeType::Static ? PlainText(text) : Q(text));
     else if (auto* g = qobject_cast<QGroupBox*>(n.widget))
         g->setTitle(Q(text));
     else if (auto* b = qobject_cast<QAbstractButton*>(n.widget))

@@ -393,6 +393,11 @@ void CModule::OnUpdate(void*, int hint, void*)
         Validate();
 }
 
+void CModule::OnControlChanged(CSetCtrl*)
+{
+    UpdateControlStates();
+}
+
 void CModule::OnSpin(int id, int direction)
 {
     FormNode* n = FindNode(id);

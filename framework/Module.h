@@ -92,6 +92,9 @@ public:
     int FollowLink(const LinkNotify& link);
     void OnLink(CModuleBase* source, const LinkNotify& link) override;
 
+    // One of the form's own settings wrote its register; the enabling rules follow at once.
+    virtual void OnControlChanged(CSetCtrl* control);
+
     // Spin button pressed beside a numeric field (delta +1 or -1 times the step).
     void OnSpin(int id, int direction);
     // Runs UpdateControlStates once the form is on screen.

@@ -222,7 +222,10 @@ void CSetCtrl::Notify(int hint)
     CModule* m = m_module;
     if (!m && m_sub)
         m = m_sub->Module();
-    if (m && m->Document())
+    if (!m)
+        return;
+    m->OnControlChanged(this);
+    if (m->Document())
         m->Document()->UpdateAllViews(static_cast<CModuleBase*>(m), hint, this);
 }
 
