@@ -1,0 +1,132 @@
+// Key-value settings files: the two line patterns, reading sections, writing them back.
+#include "SettingsFile.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+TEST(SettingsFile, SectionHeaderPattern)
+{
+    struct Case {
+        const char* line;
+        bool match;
+        const char* name;
+    } cases[] = {
+        {"  [ Memory A ]  ", true, " Memory A "},
+        {"[a]", true, "a"},
+        {"\t[x y]\t", true, "x y"},
+        {"[[a]", true, "[a"},
+        {"[]", false, ""},
+        {"[a]b", false, ""},
+        {"[a]]", false, ""},
+        {"a]", false, ""},
+        {"[a", false, ""},
+        {"; [a]", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        EXPECT_EQ(SettingsFile::MatchSectionHeader(c.line, name), c.match) << c.line;
+        if (c.match) {
+            EXPECT_EQ(name, c.name) << c.line;
+        }
+    }
+}
+
+TEST(SettingsFile, KeyLinePattern)
+{
+    struct Case {
+        const char* line;
+        bool match;
+        const char *key, *value;
+    } cases[] = {
+        {"key = a = b", true, "key", "a = b"},
+        {"two words=1", false, "", ""},
+        {"k=", true, "k", ""},
+        {"=v", false, "", ""},
+        {"  k  =  v w  ", true, "k", "v w"},
+        {"k==v", true, "k", "=v"},
+        {"a=b=c", true, "a", "b=c"},
+        {"CAS=2.5", true, "CAS", "2.5"},
+        {"no equals", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string key, value;
+        EXPECT_EQ(SettingsFile::MatchKeyLine(c.line, key, value), c.match) << c.line;
+        if (c.match) {
+            EXPECT_EQ(key, c.key) << c.line;
+            EXPECT_EQ(value, c.value) << c.line;
+        }
+    }
+}
+
+TEST(SettingsFile, ReadingSections)
+{
+    std::istringstream in("ignored=1\n; a comment\n[First]\r\na=1\r\nb = two words \n\nkey with space=3\na=3\n"
+                          "[Second]\nx=y\n[First]\nc=9\n[Third]\n");
+    SettingsFile f;
+    f.ReadAll(in);
+    ASSERT_EQ(f.Sections().size(), 3u);
+    const SettingsSection* first = f.FindSection("First");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetValue("a"), "3") << "a repeated key keeps the last value";
+    EXPECT_EQ(first->GetValue("b"), "two words");
+    EXPECT_EQ(first->GetValue("c"), "") << "the second section of a name is not added";
+    EXPECT_EQ(first->Values().size(), 2u);
+    EXPECT_EQ(f.FindSection("Second")->GetValue("x"), "y");
+    EXPECT_NE(f.FindSection("Third"), nullptr);
+    EXPECT_EQ(f.Sections()[1]->Name(), "Second");
+    EXPECT_EQ(f.FindSection("first"), nullptr) << "names are case-sensitive";
+}
+
+TEST(SettingsFile, ReadSectionStopsBeforeTheNextHeader)
+{
+    std::istringstream in("[A]\nk=1\n[B]\nk=2\n");
+    SettingsSection a, b, c;
+    ASSERT_TRUE(a.ReadSection(in));
+    ASSERT_TRUE(b.ReadSection(in));
+    EXPECT_FALSE(c.ReadSection(in));
+    EXPECT_EQ(a.Name(), "A");
+    EXPECT_EQ(b.Name(), "B");
+    EXPECT_EQ(b.GetValue("k"), "2");
+}
+
+TEST(SettingsFile, WriteAndReadBack)
+{
+    TempDir dir("ini");
+    const auto path = dir / "sdram.ini";
+    WriteFileBytes(path, "# parts\n[Part A]\nCL = 2\nSize=64 MB\n\n[Part B]\nCL=3\n");
+    SettingsFile f;
+    ASSERT_TRUE(f.Load(path.string()));
+    EXPECT_EQ(f.Path(), path.string());
+    f.FindSection("Part B")->SetValue("Rows", "%d x %s", 4096, "8");
+    SettingsSection* c = f.AddSection("Part C");
+    ASSERT_NE(c, nullptr);
+    c->SetValue("Empty", "%s", "");
+    EXPECT_EQ(f.AddSection("Part A"), nullptr);
+    ASSERT_TRUE(f.Save());
+
+    EXPECT_EQ(ReadFileBytes(path), "[Part A]\r\nCL=2\r\nSize=64 MB\r\n\r\n[Part B]\r\nCL=3\r\nRows=4096 x 8\r\n\r\n"
+                                   "[Part C]\r\nEmpty=\r\n\r\n");
+    SettingsFile again;
+    ASSERT_TRUE(again.Load(path.string()));
+    ASSERT_EQ(again.Sections().size(), f.Sections().size());
+    for (size_t i = 0; i < f.Sections().size(); ++i) {
+        EXPECT_EQ(again.Sections()[i]->Name(), f.Sections()[i]->Name());
+        EXPECT_EQ(again.Sections()[i]->Values(), f.Sections()[i]->Values());
+    }
+}
+
+TEST(SettingsFile, FilesThatCannotBeOpened)
+{
+    TempDir dir("ini");
+    SettingsFile f;
+    EXPECT_FALSE(f.Load((dir / "missing.ini").string()));
+    EXPECT_FALSE(f.Save()) << "no path stored";
+    EXPECT_FALSE(f.SaveAs((dir / "no" / "such" / "folder.ini").string()));
+    f.AddSection("S")->SetValue("k", "%s", "v");
+    f.Clear();
+    EXPECT_TRUE(f.Sections().empty());
+    EXPECT_EQ(f.FindSection("S"), nullptr);
+}
