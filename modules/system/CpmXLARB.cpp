@@ -72,12 +72,14 @@ void CpmXLARB::DeclareForm(FormBuilder& f)
         const std::vector<std::string> prio = {"0 (Highest)", "1", "2", "3", "4", "5", "6", "7 (Lowest)"};
         for (int m = 0; m < 8; ++m) {
             const std::string cap = StrFormat("%d: %s", m, kMasters[m]);
+            // Summary labels without ": " so that the two items of a master stay apart.
+            const std::string who = StrFormat("Master %d (%s)", m, kMasters[m]);
             f.Row([&] {
                 f.Static(cap);
                 f.Check(IDC_MASTER_ENABLE + m, m_masterEnable[static_cast<size_t>(m)], "Enabled", R(PRIORITY_ENABLE),
-                        31 - m, false, cap + " SW Priority");
+                        31 - m, false, who + " SW Priority");
                 f.List(IDC_MASTER_PRIORITY + m, m_masterPriority[static_cast<size_t>(m)], "", R(PRIORITY), 29 - 4 * m,
-                       31 - 4 * m, prio, {}, 0, cap + " Priority");
+                       31 - 4 * m, prio, {}, 0, who + " Priority");
             });
         }
     });
