@@ -186,6 +186,12 @@ bool CProjDocBase::OpenProject(const std::string& path)
 
 bool CProjDocBase::SaveProject(const std::string& path)
 {
+    // A header that vanished while the project was open is not silently made up again.
+    std::error_code ec;
+    if (path == m_path && !fs::exists(path, ec)) {
+        ShowMessage(StrFormat("File not found %s", path.c_str()), MsgIcon::Error);
+        return false;
+    }
     if (!m_reprocess && !m_host->CommitPendingEdit())
         return false;
     for (CModuleBase* m : m_moduleList) {

@@ -78,11 +78,31 @@ public:
         TestModule* m_module;
     } configText{this};
     int validations = 0;
+    bool refuseControls = false; // a form control that refuses its input
+    bool ValidateControls(bool) override { return !refuseControls; }
     void Validate() override
     {
         ++validations;
         CModuleBase::Validate();
     }
+};
+
+// Records what the document asks of the program around it.
+class RecordingHost : public IDocHost {
+public:
+    void PostIdle() override { ++idlePosts; }
+    void ActivateOtherEditor(unsigned pid, const std::string& headerPath) override { activated.push_back({pid, headerPath}); }
+    bool CommitPendingEdit() override
+    {
+        ++commits;
+        return commitOk;
+    }
+    void ShowModule(CModuleBase* module) override { shown.push_back(module); }
+    int idlePosts = 0;
+    int commits = 0;
+    bool commitOk = true;
+    std::vector<std::pair<unsigned, std::string>> activated;
+    std::vector<CModuleBase*> shown;
 };
 
 // Makes TestModule for the kinds "TST" and "TST2" (without the "-TST_BASE" row, so that two
