@@ -6,6 +6,14 @@
 #include "CpmICTL_PER.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
+#include "CpmGPIO.h"
+#include "CpmGPIO_ETH.h"
+#include "CpmGPIO_I2C.h"
+#include "CpmGPIO_PSC1.h"
+#include "CpmGPIO_PSC2.h"
+#include "CpmGPIO_PSC3.h"
+#include "CpmGPIO_PSC6.h"
+#include "CpmGPIO_USB.h"
 #include "CpmUNREC.h"
 #include "ModuleBase.h"
 
@@ -37,14 +45,14 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"ICTL", Make<CpmICTL>()},
         {"ICTL_MAIN", Make<CpmICTL_MAIN>()},
         {"ICTL_PER", Make<CpmICTL_PER>()},
-        {"GPIO", {}},
-        {"GPIO_PSC1", {}},
-        {"GPIO_PSC2", {}},
-        {"GPIO_PSC3", {}},
-        {"GPIO_PSC6", {}},
-        {"GPIO_USB", {}},
-        {"GPIO_ETH", {}},
-        {"GPIO_I2C", {}},
+        {"GPIO", Make<CpmGPIO>()},
+        {"GPIO_PSC1", Make<CpmGPIO_PSC1>()},
+        {"GPIO_PSC2", Make<CpmGPIO_PSC2>()},
+        {"GPIO_PSC3", Make<CpmGPIO_PSC3>()},
+        {"GPIO_PSC6", Make<CpmGPIO_PSC6>()},
+        {"GPIO_USB", Make<CpmGPIO_USB>()},
+        {"GPIO_ETH", Make<CpmGPIO_ETH>()},
+        {"GPIO_I2C", Make<CpmGPIO_I2C>()},
         {"GPTIMERS", {}},
         {"GPT", {}},
         {"SLTIMERS", {}},

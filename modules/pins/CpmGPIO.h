@@ -1,0 +1,81 @@
+#pragma once
+// The pin-port multiplexer: owner of the port configuration register and the general-purpose
+// I/O registers, its own switches and wake-up pins, and the pin queries of every other module.
+#include "CpmGPIO__pmBase.h"
+#include "ModuleSubDlg.h"
+#include "PinMuxQuery.h"
+
+#include <memory>
+#include <vector>
+
+class CpmGPIO : public CpmGPIO__pmBase, public IPinMux {
+public:
+    enum : int {
+        IDC_PCI_DISABLED = 1359,
+        IDC_MEM_CS1 = 1360,
+        IDC_TSIZ = 1361,
+        IDC_ALT_CANS = 1362,
+        IDC_ALT_SPI = 1363,
+        IDC_SIMPLE_INT_ENABLE = 1364,
+        IDC_WKUP_INT_ENABLE = 1365,
+        IDC_ATA_CS = 1417,
+        IDC_ICTL_GROUP = 1450,
+        IDC_ICTL_ROWS = 1451,
+        IDC_ICTL_STANDIN_SIMPLE = 1452,
+        IDC_ICTL_STANDIN_WKUP = 1453,
+    };
+    // The interrupt controller's main sources of the two GPIO interrupts.
+    static constexpr int kSimpleGpioSource = 7;
+    static constexpr int kWakeUpGpioSource = 8;
+    // The pin info indexes: the two wake-up pin rows, then the multiplexed pins without rows.
+    static constexpr int kPinInfoCount = 24;
+
+    CpmGPIO(CModuleBase* parent, const ModuleDescriptor& desc);
+    ~CpmGPIO() override;
+
+    // ---- pin operations ----
+    int GetPinCount() const override;
+    int GetPinInfoCount() const override;
+    bool GetPinDescriptor(int pin, PinDescriptor& out) override;
+    int GetCurrentMode() override;
+    std::string GetModeName(int position) override;
+    bool GetPinInfo(int pin, std::string& name, std::string& function, std::string* link, bool& isGpio) override;
+
+    // ---- module operations ----
+    void Initialize(CProjDocBase* doc) override;
+    void DeclareForm(FormBuilder& f) override;
+    void WriteSummary(std::string& out) override;
+
+    // ---- the multiplexer queries ----
+    bool IsPinModeSet(int64_t code, std::string* text, bool asLink) override;
+    bool CheckModulePins(const PinRequirement* requirement, std::string& message) override;
+    bool IsPciDisabled() const override;
+    bool IsMemCs1OnWakeUp6() const override;
+    bool IsAltCans() const override;
+    bool IsAltSpi() const override;
+    int AtaChipSelects() const override;
+    bool IsTsizOnWakeUp7() const;
+
+    // The interrupt controller's rows of the simple and wake-up GPIO sources are shown here, in
+    // the "Interrupt Controller Settings" group, in place of the two stand-in captions. The
+    // controller makes them (bound to its own registers) and hands them over; this module owns
+    // them from then on. barRecords are the controller's records the rows edit.
+    void AdoptInterruptRow(std::unique_ptr<CModuleSubDlg> row, const std::vector<REGINFO*>& barRecords = {});
+    const std::vector<std::unique_ptr<CModuleSubDlg>>& InterruptRows() const { return m_irqRows; }
+
+    // Pin group kinds by group number (the upper half of a pin mode code).
+    static const char* GroupKind(uint32_t group);
+
+protected:
+    CModuleBase* LocateGpioModule(CProjDocBase* doc) override;
+    void UpdateFunctionCells() override;
+
+private:
+    CpmGPIO__pmBase* Group(const char* kind) const;
+    std::string Link(const std::string& kind, unsigned controlId, const std::string& text) const;
+
+    CSetBit m_pciDisabled, m_memCs1, m_tsiz, m_altCans, m_altSpi;
+    CSetMode m_ataCs;
+    CSetBit m_simpleIntEnable, m_wkupIntEnable;
+    std::vector<std::unique_ptr<CModuleSubDlg>> m_irqRows;
+};
