@@ -1,6 +1,8 @@
 #include "ProjDoc.h"
 
+#include "CpmCDM.h"
 #include "CpmCDM_ENA.h"
+#include "CpmCORE.h"
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
@@ -34,12 +36,12 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
     static const std::vector<FactoryRow> table = {
         {"PINOUT", {}},
         {"ATA", {}},
-        {"CDM", {}},
+        {"CDM", Make<CpmCDM>()},
         {"CDM_ENA", Make<CpmCDM_ENA>()},
         {"ETH", {}},
         {"ETH_FIFO", {}},
         {"BDLC", {}},
-        {"CORE", {}},
+        {"CORE", Make<CpmCORE>()},
         {"IPBI", {}},
         {"SIM", {}},
         {"ICTL", Make<CpmICTL>()},

@@ -6,4 +6,8 @@ public:
     virtual ~IClockSource() = default;
     // MHz, 0 when the clock is off or cannot be computed.
     virtual float ClockQuery(int clock) const = 0;
+    // MCLK of a PSC in MHz by PSC index: 0, 1, 2 for PSC1 to PSC3, 5 for PSC6; others 0.
+    virtual float GetPscMclk(int pscIndex) const { (void)pscIndex; return 0.0f; }
+    // True while the IrDA/PSC6 clock comes from the fractional divider, not the PSC6_3 pin.
+    virtual bool IrdaClockFromFractionalDivider() const { return true; }
 };

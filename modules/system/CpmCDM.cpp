@@ -1,0 +1,683 @@
+#include "CpmCDM.h"
+
+#include "FormBuilder.h"
+#include "PinMuxQuery.h"
+#include "ProjDocBase.h"
+#include "TextUtil.h"
+
+#include <QComboBox>
+
+#include <charconv>
+#include <cmath>
+
+using namespace ormix;
+
+namespace {
+
+const REGDEF kRegs[] = {
+    {"PORCFG_READ_ONLY", 0x00000C08, 0x2014},
+    {"IPB_CLK_SEL_INIT", 0x01, 0x11},
+    {"PCI_CLK_SEL_INIT", 0x01, 0x11},
+    {"EXT_48MHZ_EN_INIT", 0x00, 0x01},
+    {"FD_ENABLE_INIT", 0x00, 0x01},
+    {"FD_COUNTERS_INIT", 0x0000, 0x02},
+    {"OSC_DISABLE_INIT", 0x00, 0x01},
+    {"MCLKEN_DIV_PSC1_INIT", 0x800F, 0x02},
+    {"MCLKEN_DIV_PSC2_INIT", 0x800F, 0x02},
+    {"MCLKEN_DIV_PSC3_INIT", 0x800F, 0x02},
+    {"MCLKEN_DIV_PSC6_INIT", 0x800F, 0x02},
+};
+
+// EXT_48MHZ_EN_INIT
+constexpr uint32_t kUsbSync = 0x04, kUsbExternal = 0x02, kIrdaExternal = 0x01;
+constexpr uint32_t kMclkEnable = 0x8000, kMclkDividerMask = 0x01FF;
+
+struct CorePll {
+    const char* text;
+    int numerator;
+    int denominator;
+};
+
+const CorePll kCorePll[CpmCDM::kCoreChoices] = {
+    {"XL BUS x 2.0 (x4/2)", 4, 2},   {"XL BUS x 2.0 (x8/4)", 8, 4},   {"XL BUS x 2.5 (x5/2)", 5, 2},
+    {"XL BUS x 2.5 (x10/4)", 10, 4}, {"XL BUS x 3.0 (x6/2)", 6, 2},   {"XL BUS x 3.0 (x12/4)", 12, 4},
+    {"XL BUS x 3.5 (x7/2)", 7, 2},   {"XL BUS x 4.0 (x8/2)", 8, 2},   {"XL BUS x 4.5 (x9/2)", 9, 2},
+    {"XL BUS x 5.0 (x10/2)", 10, 2}, {"XL BUS x 5.5 (x11/2)", 11, 2}, {"XL BUS x 6.0 (x12/2)", 12, 2},
+    {"XL BUS x 6.5 (x13/2)", 13, 2}, {"XL BUS x 7.0 (x14/2)", 14, 2}, {"XL BUS x 7.5 (x15/2)", 15, 2},
+    {"XL BUS x 8.0 (x16/2)", 16, 2}, {"Core PLL bypassed", 1, 1},     {"Core PLL off", 0, 1},
+    {"Not impl. (don't use)", 0, 1}, {"Reserved (don't use)", 0, 1},
+};
+
+// Choice of every 5-bit ppc_pll_cfg value.
+const int kCoreChoiceOf[32] = {
+    18, 18, 18, 16, 0,  1,  2,  8,  4,  10, 7,  9,  18, 11, 6,  17, // 0x00..0x0F
+    5,  3,  12, 16, 13, 19, 14, 19, 18, 19, 19, 19, 15, 19, 19, 17, // 0x10..0x1F
+};
+
+const std::vector<std::string> kPhaseItems = {"F_SYSTEM / 6",  "F_SYSTEM / 7",  "F_SYSTEM / 8",  "F_SYSTEM / 9",
+                                              "F_SYSTEM / 10", "F_SYSTEM / 11", "F_SYSTEM / 11", "F_SYSTEM / 11"};
+const std::vector<uint32_t> kPhaseCodes = {6, 7, 0, 1, 2, 3, 4, 5};
+
+const char* const kHwChangeText =
+    "CDM hardware-dependent items were changed, don't forget to change jumpers/switches on the board";
+const char* const kPsc63Text = "The PSC6_3 pin should serve as a clock input but it is now configured as GPIO";
+
+// The captions that carry a frequency warning stay visible; they only change colour.
+std::string WarningCaption(int id)
+{
+    switch (id) {
+    case CpmCDM::IDC_WARN_FVCO:
+        return "(250-800 MHz)";
+    case CpmCDM::IDC_WARN_XLB:
+    case CpmCDM::IDC_WARN_IPB:
+        return "(<133 MHz)";
+    case CpmCDM::IDC_WARN_CORE:
+        return "(<400 MHz)";
+    case CpmCDM::IDC_WARN_PCI:
+        return "(<66 MHz)";
+    default:
+        return {};
+    }
+}
+
+float Finite(float v)
+{
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+} // namespace
+
+// ---- the external clock field ----
+
+float CSetExtClock::Parse(const std::string& textIn)
+{
+    // Read like atof: a leading decimal number counts, whatever follows it.
+    const std::string t = Trim(textIn);
+    const char* b = t.c_str();
+    const char* e = b + t.size();
+    if (b != e && *b == '+')
+        ++b;
+    double v = 0;
+    auto r = std::from_chars(b, e, v, std::chars_format::general);
+    if (r.ec != std::errc())
+        return 0.0f;
+    const float f = static_cast<float>(v);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+std::string CSetExtClock::Format(float mhz)
+{
+    char buf[48];
+    auto r = std::to_chars(buf, buf + sizeof buf, mhz);
+    return std::string(buf, r.ptr);
+}
+
+float CSetExtClock::DocumentValue() const
+{
+    return m_doc ? m_doc->Globals().extClk : 0.0f;
+}
+
+std::string CSetExtClock::Text() const
+{
+    if (auto* c = qobject_cast<QComboBox*>(m_wnd))
+        return c->currentText().toStdString();
+    return Format(DocumentValue());
+}
+
+void CSetExtClock::SetText(const std::string& text)
+{
+    if (auto* c = qobject_cast<QComboBox*>(m_wnd)) {
+        c->setEditText(QString::fromStdString(text));
+        return;
+    }
+    if (m_doc)
+        m_doc->Globals().extClk = Parse(text);
+}
+
+void CSetExtClock::AttachWidget(QWidget* widget)
+{
+    CSetCtrl::AttachWidget(widget);
+    auto* c = qobject_cast<QComboBox*>(widget);
+    if (!c)
+        return;
+    m_loading = true;
+    c->clear();
+    for (const auto& it : m_items)
+        c->addItem(QString::fromStdString(it));
+    m_loading = false;
+    QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString&) {
+        if (!m_loading)
+            UpdateRegister();
+    });
+    UpdateFromRegister();
+}
+
+void CSetExtClock::UpdateFromRegister()
+{
+    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    if (!c)
+        return;
+    m_loading = true;
+    c->setEditText(QString::fromStdString(Format(DocumentValue())));
+    m_loading = false;
+}
+
+void CSetExtClock::UpdateRegister()
+{
+    if (!m_wnd || !m_doc)
+        return;
+    m_doc->Globals().extClk = Parse(Text());
+    Notify(HINT_LIST_WRITTEN);
+}
+
+std::string CSetExtClock::GetDescription(bool withValue, int style) const
+{
+    (void)style;
+    if (!m_attached)
+        return {};
+    if (!withValue)
+        return m_label;
+    std::string s = m_label + ": " + Text();
+    if (!m_suffix.empty())
+        s += " " + m_suffix;
+    return s;
+}
+
+std::string CClockText::GetDescription(bool withValue, int) const
+{
+    if (!withValue)
+        return m_label;
+    return m_label + ": " + m_text + (m_suffix.empty() ? std::string() : " " + m_suffix);
+}
+
+// ---- the clock chain ----
+
+int CpmCDM::CoreChoice(uint32_t pllConfig)
+{
+    return kCoreChoiceOf[pllConfig & kCorePllMask];
+}
+
+uint32_t CpmCDM::CoreConfig(int choice)
+{
+    for (uint32_t v = 0; v < 32; ++v)
+        if (kCoreChoiceOf[v] == choice)
+            return v;
+    return 0;
+}
+
+const std::array<const char*, CpmCDM::kCoreChoices>& CpmCDM::CoreChoiceTexts()
+{
+    static const std::array<const char*, kCoreChoices> texts = [] {
+        std::array<const char*, kCoreChoices> t{};
+        for (int i = 0; i < kCoreChoices; ++i)
+            t[static_cast<size_t>(i)] = kCorePll[i].text;
+        return t;
+    }();
+    return texts;
+}
+
+int CpmCDM::PhaseDivisor(uint32_t code)
+{
+    static const int kDivisor[8] = {8, 9, 10, 11, 11, 11, 6, 7};
+    return kDivisor[code & 7];
+}
+
+CpmCDM::Clocks CpmCDM::Compute(const Inputs& in)
+{
+    Clocks c;
+    const uint32_t por = in.porcfg;
+    const float ext = in.ext;
+    const bool doubled = (por & kVcoDoubled) != 0;
+
+    float m;
+    if (!(ext > 0.0f))
+        m = 0.0f;
+    else if (por & kPllBypass)
+        m = 1.0f;
+    else {
+        m = (por & kVcoX12) ? 12.0f : 16.0f;
+        if (doubled)
+            m = m + m;
+    }
+    c.multiplier = m;
+    c.fvco = Finite(m * ext);
+    // The doubling halves F_SYSTEM even when the PLL is bypassed.
+    c.fsystem = doubled ? c.fvco / 2.0f : c.fvco;
+    c.xlb = c.fsystem * ((por & kXlbDiv8) ? 0.125f : 0.25f);
+
+    c.coreChoice = CoreChoice(por);
+    if (c.coreChoice <= 16) {
+        const CorePll& p = kCorePll[c.coreChoice];
+        c.pllout = Finite(static_cast<float>(p.numerator) * c.xlb);
+        c.core = c.pllout / static_cast<float>(p.denominator);
+    }
+
+    c.ipb = c.xlb * ((in.ipbSel & 0x01) ? 0.5f : 1.0f);
+    switch (in.pciSel & 0x03) {
+    case 0:
+        c.pci = c.ipb;
+        break;
+    case 1:
+        c.pci = c.ipb * 0.5f;
+        break;
+    case 2:
+        c.pci = c.xlb * 0.25f;
+        break;
+    default:
+        c.pci = 0.0f;
+        break;
+    }
+
+    if (in.fdEnable & 0x01) {
+        int sum = 0;
+        for (int shift : {12, 8, 4, 0})
+            sum += PhaseDivisor((in.fdCounters >> shift) & 0x07);
+        c.fd = 4.0f / static_cast<float>(sum) * c.fsystem;
+    }
+
+    for (size_t i = 0; i < c.mclk.size(); ++i) {
+        const uint32_t r = in.mclk[i];
+        const uint32_t v = (r & kMclkDividerMask) + 1;
+        c.mclk[i] = ((r & kMclkEnable) && v >= 1 && v <= 512) ? c.fsystem / static_cast<float>(v) : 0.0f;
+    }
+    return c;
+}
+
+std::vector<CpmCDM::ClockWarning> CpmCDM::ClockWarnings(const Clocks& c, bool quorixB)
+{
+    const int den = kCorePll[c.coreChoice].denominator;
+    std::vector<ClockWarning> w;
+    w.push_back({IDC_WARN_FVCO, c.multiplier > 1.0f && (c.fvco < 250.0f || c.fvco > 800.0f),
+                 "System PLL Output Clock frequency (FVCO) should be kept between 250 and 800 MHz"});
+    w.push_back({IDC_WARN_XLB, c.xlb > 133.0f, "XL Bus Clock frequency (=Memory clock) should be kept below 133 MHz"});
+    if (quorixB)
+        w.push_back({IDC_WARN_CORE, c.core > 533.0f,
+                     "Halyon Core Clock frequency should be kept below 533 MHz (see QuorixB Hardware Specification)"});
+    else
+        w.push_back({IDC_WARN_CORE, c.core > 400.0f,
+                     "Halyon Core Clock frequency should be kept below 400 MHz (see Quorix Hardware Specification)"});
+    // Without a clock the PLL is not running out of range: no warning for a PLL output of 0.
+    w.push_back({IDC_WARN_CORE_PLL, den >= 2 && c.pllout > 0.0f && (c.pllout < 400.0f || c.pllout > 1200.0f),
+                 "Halyon Core PLL Output Clock frequency should be kept between 400 and 1200 MHz (see Quorix Hardware "
+                 "Specification)"});
+    w.push_back({IDC_WARN_IPB, c.ipb > 133.0f, "IP Bus Clock frequency should be kept below 133 MHz"});
+    w.push_back({IDC_WARN_PCI, c.pci > 66.0f, "PCI Clock frequency should be kept below 66 MHz"});
+    return w;
+}
+
+// ---- the module ----
+
+CpmCDM::CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc)
+    : CModule(parent, &desc, kRegs, REG_COUNT)
+{
+    m_formOnly.name = "FORM_ONLY";
+    m_formOnly.flags = 0x01;
+    AddSummaryItems({
+        {&m_xlbSel, 0x4000}, {&m_xlbText, 0}, {&m_coreSel, 0x4000}, {&m_coreText, 0},
+        {&m_ipbSel, 0x4000}, {&m_ipbText, 0}, {&m_pciSel, 0x4000}, {&m_pciText, 0},
+        {&m_usbFd, 6}, {&m_usbExt, 6}, {&m_irdaFd, 6}, {&m_irdaExt, 6}, {&m_usbSync, 3},
+        {&m_fdEnable, 0x4001}, {&m_fdText, 0},
+    });
+    for (size_t i = 0; i < 4; ++i)
+        AddSummaryItems({{&m_mclkEnable[i], 0x4001}, {&m_mclkDivider[i], 0x4000}, {&m_mclkText[i], 0}});
+}
+
+void CpmCDM::Initialize(CProjDocBase* doc)
+{
+    m_extClk.BindDocument(doc);
+    CModule::Initialize(doc);
+}
+
+void CpmCDM::DeclareForm(FormBuilder& f)
+{
+    const bool b = IsQuorixB();
+    f.Group("Hardware Configuration", [&] {
+        f.Check(IDC_HW_ENABLE, m_hwEnable, "Enable Hardware Configuration Items", &m_formOnly, 7);
+        struct RstRow {
+            int id, bit;
+            const char *caption, *signal, *porBit, *pin;
+        };
+        const RstRow rows[] = {
+            {IDC_RST_CFG7, 24, "RST_CFG7", "sys_pll_cfg1", "PORRCFG[24]", "USB1_2"},
+            {IDC_RST_CFG6, 25, "RST_CFG6", "sys_pll_cfg0", "PORRCFG[25]", "USB1_1"},
+            {IDC_RST_CFG5, 26, "RST_CFG5", "xlb_clk_sel", "PORRCFG[26]", "LP_TS"},
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            const RstRow& r = rows[i];
+            f.Row([&] {
+                f.Check(r.id, m_rstCfg[i], r.caption, R(PORCFG), r.bit);
+                f.Static(r.signal);
+                f.Static(r.porBit);
+                f.Static(r.pin);
+            });
+        }
+        f.Row([&] {
+            f.Static("RST_CFG0...4", IDC_RST_CFG04);
+            for (int i = 0; i < 5; ++i)
+                f.Check(IDC_PPC_CFG4 + i, m_rstCfg[static_cast<size_t>(3 + i)], "", R(PORCFG), 27 + i);
+            f.Static("ppc_pll_cfg4...0");
+            f.Static("PORRCFG[31:27]");
+        });
+        f.Static("ATA_DACK, ATA_IOR, ATA_IOW, LP_RWB, LP_ALE");
+
+        // An editable list read as a decimal number: no list setting of the framework reads fractions.
+        FormNode& ext = *f.Current().Add(NodeType::EditList);
+        ext.id = IDC_EXTCLK;
+        ext.label = "Ext. Clock (EXT_XTAL_IN):";
+        ext.unit = "MHz";
+        ext.items = {"27", "33"};
+        ext.ctrl = &m_extClk;
+        m_extClk.SetChoices(ext.items);
+        m_extClk.Attach(this, nullptr, IDC_EXTCLK, "Ext. Clock (EXT_XTAL_IN)");
+
+        f.Warning(IDC_WARN_HW, "(must reconfigure switches/jupmers on the board)");
+    });
+
+    f.Group("VCO Domain / Reset Configuration", [&] {
+        f.List(IDC_FVCO_SEL, m_fvcoSel, "F_VCO Clock Setting", R(PORCFG), 25, 25,
+               {"SYS_XTAL_IN x 16", "SYS_XTAL_IN x 12"});
+        f.Row([&] {
+            f.Computed(IDC_FVCO, "F_VCO", {}, "MHz");
+            f.Static("(250-800 MHz)", IDC_WARN_FVCO);
+        });
+        f.Computed(IDC_FSYSTEM, "F_SYSTEM:", {}, "MHz");
+        f.List(IDC_XLB_SEL, m_xlbSel, "XL BUS clock setting", R(PORCFG), 26, 26, {"F_SYSTEM / 4", "F_SYSTEM / 8"});
+        f.Row([&] {
+            f.Computed(IDC_XLB, "XLB Clock", {}, "MHz");
+            f.Static("(<133 MHz)", IDC_WARN_XLB);
+        });
+        f.Check(IDC_FVCO_DOUBLED, m_doubled, "SYS_FVCO Doubled (XLB clock unaffected)", R(PORCFG), 24);
+        f.Check(IDC_BYPASS, m_bypass, "Bypass System PLL (TEST_SEL_0 hw pin)", R(PORCFG), 15);
+        f.Check(IDC_OSC_DISABLE, m_oscDisable, "Crystal Oscilator Disabled", R(OSC_DISABLE), 7);
+    });
+
+    f.Group("Core Clock / Reset Configuration", [&] {
+        const auto& texts = CoreChoiceTexts();
+        f.List(IDC_CORE_SEL, m_coreSel, "CORE Clock Setting", R(PORCFG), 27, 31,
+               std::vector<std::string>(texts.begin(), texts.end()));
+        // Several configuration values share a choice; a choice writes the lowest of them.
+        m_coreSel.SetHandlers(
+            [this](int choice) {
+                if (choice < 0 || choice >= kCoreChoices)
+                    return;
+                REGINFO& r = Reg(PORCFG);
+                r.value = (r.value & ~kCorePllMask) | CoreConfig(choice);
+            },
+            [this] { return CoreChoice(Reg(PORCFG).value); });
+        f.Row([&] {
+            f.Computed(IDC_CORE, "CORE Clk", {}, "MHz");
+            f.Static("(<400 MHz)", IDC_WARN_CORE);
+        });
+        f.Warning(IDC_WARN_CORE_PLL, "Core PLL operating range is 400-1200 MHz");
+    });
+
+    f.Group("IP BUS Clock Domain", [&] {
+        f.List(IDC_IPB_SEL, m_ipbSel, "IP BUS Clock Setting", R(IPB_CLK_SEL), 7, 7,
+               {"XL BUS clock / 1", "XL BUS clock / 2"});
+        f.Row([&] {
+            f.Computed(IDC_IPB, "IPB Clock", {}, "MHz");
+            f.Static("(<133 MHz)", IDC_WARN_IPB);
+        });
+    });
+
+    f.Group("PCI Clock Domain", [&] {
+        f.List(IDC_PCI_SEL, m_pciSel, "PCI BUS Clock Setting", R(PCI_CLK_SEL), 6, 7,
+               {"IP BUS clock / 1", "IP BUS clock / 2", "XL BUS clock / 4"});
+        f.Row([&] {
+            f.Computed(IDC_PCI, "PCI Clock", {}, "MHz");
+            f.Static("(<66 MHz)", IDC_WARN_PCI);
+        });
+    });
+
+    f.Group("48 MHz Fractional Divider", [&] {
+        f.Check(IDC_FD_ENABLE, m_fdEnable, "48 MHz Fractional Divider Enable", R(FD_ENABLE), 7);
+        for (int i = 0; i < 4; ++i) {
+            const int phase = 3 - i;
+            const int first = 1 + 4 * i;
+            f.List(IDC_FD_PHASE3 + i, m_phase[static_cast<size_t>(i)], StrFormat("Fractional Divider Phase %d", phase),
+                   R(FD_COUNTERS), first, first + 2, kPhaseItems, kPhaseCodes);
+        }
+        f.Computed(IDC_FD, "Fractional Divider Clock", {}, "MHz");
+        f.RadioGroup([&] {
+            f.Radio(IDC_IRDA_FD, m_irdaFd, "IrDA/PSC6 clock sourced from Fractional Divider", R(EXT_48MHZ_EN), 7, true);
+            f.Radio(IDC_IRDA_EXT, m_irdaExt, "IrDA/PSC6 clock sourced from external pin (PSC6_3)", R(EXT_48MHZ_EN), 7);
+        });
+        f.RadioGroup([&] {
+            f.Radio(IDC_USB_FD, m_usbFd, "USB clock sourced from Fractional Divider", R(EXT_48MHZ_EN), 6, true);
+            f.Radio(IDC_USB_EXT, m_usbExt, "USB clock sourced from external pin (PSC6_3)", R(EXT_48MHZ_EN), 6);
+        });
+        // Only the B part can synchronize the external USB clock.
+        f.Check(IDC_USB_SYNC, m_usbSync, "External USB clock synchronized to internal clock",
+                b ? R(EXT_48MHZ_EN) : nullptr, 5);
+        f.Warning(IDC_WARN_PSC6_3,
+                  StrFormat("Warning: The PSC6_3 pin is now <A HREF=\"ormix:GPIO/GPIO_PSC6/%d\">configured</A> as GPIO", 201));
+    });
+
+    f.Group("PSC Clocks (MCLK)", [&] {
+        static const char* const kPsc[] = {"PSC1:", "PSC2:", "PSC3:", "PSC6:"};
+        for (int i = 0; i < 4; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            f.Row([&] {
+                f.Check(IDC_MCLK_ENABLE + i, m_mclkEnable[k], kPsc[i], R(MCLK_PSC1 + i), 0);
+                f.Number(IDC_MCLK_DIVIDER + i, m_mclkDivider[k], "F_SYSTEM divider <1..512>", R(MCLK_PSC1 + i), 7, 15,
+                         {.offset = 1, .min = 0, .max = 511, .spin = true, .width = 4});
+                f.Computed(IDC_MCLK + i, "MCLK Frequency", {}, "MHz");
+            });
+        }
+    });
+    f.Stretch();
+
+    if (!b)
+        ShowControl(IDC_USB_SYNC, false);
+    // The summary lists the bus settings although the hardware items are disabled outside the form.
+    m_xlbSel.SetForcedActive(true);
+    m_coreSel.SetForcedActive(true);
+}
+
+void CpmCDM::OnFormCreated()
+{
+    // Hardware items are locked again each time the form is made.
+    m_formOnly.value = 0;
+    m_hwEnable.UpdateFromRegister();
+    for (int i = 0; i < 4; ++i)
+        SetSpinRange(IDC_MCLK_DIVIDER + i, 1, 512);
+    CheckConsistency();
+}
+
+CpmCDM::Inputs CpmCDM::CurrentInputs() const
+{
+    Inputs in;
+    in.porcfg = Reg(PORCFG).value;
+    in.ipbSel = Reg(IPB_CLK_SEL).value;
+    in.pciSel = Reg(PCI_CLK_SEL).value;
+    in.fdEnable = Reg(FD_ENABLE).value;
+    in.fdCounters = Reg(FD_COUNTERS).value;
+    for (size_t i = 0; i < 4; ++i)
+        in.mclk[i] = Reg(MCLK_PSC1 + static_cast<int>(i)).value;
+    in.ext = ExternalClock();
+    return in;
+}
+
+float CpmCDM::ExternalClock() const
+{
+    if (HasForm())
+        return CSetExtClock::Parse(m_extClk.Text());
+    return m_doc ? m_doc->Globals().extClk : 0.0f;
+}
+
+float CpmCDM::ClockQuery(int clock) const
+{
+    const Clocks c = Compute(CurrentInputs());
+    switch (clock) {
+    case XLB:
+        return c.xlb;
+    case CORE:
+        return c.core;
+    case IPB:
+        return c.ipb;
+    case PCI:
+        return c.pci;
+    case F_SYSTEM:
+        return c.fsystem;
+    case FRACTIONAL:
+        return c.fd;
+    default:
+        return 0.0f;
+    }
+}
+
+float CpmCDM::GetPscMclk(int pscIndex) const
+{
+    int slot;
+    switch (pscIndex) {
+    case 0:
+    case 1:
+    case 2:
+        slot = pscIndex;
+        break;
+    case 5:
+        slot = 3;
+        break;
+    default:
+        return 0.0f;
+    }
+    return Compute(CurrentInputs()).mclk[static_cast<size_t>(slot)];
+}
+
+bool CpmCDM::IrdaClockFromFractionalDivider() const
+{
+    return (Reg(EXT_48MHZ_EN).value & kIrdaExternal) == 0;
+}
+
+void CpmCDM::ShowClock(int id, float mhz, CClockText* item)
+{
+    std::string text;
+    ShowFrequency(id, mhz, false, nullptr, nullptr, &text);
+    // The form model keeps the text without a window too; summaries read it.
+    SetControlText(id, text);
+    if (item)
+        item->SetText(text);
+}
+
+void CpmCDM::Recalculate()
+{
+    m_clocks = Compute(CurrentInputs());
+    const Clocks& c = m_clocks;
+    ShowClock(IDC_FVCO, c.fvco);
+    ShowClock(IDC_FSYSTEM, c.fsystem);
+    ShowClock(IDC_XLB, c.xlb, &m_xlbText);
+    ShowClock(IDC_CORE, c.core, &m_coreText);
+    ShowClock(IDC_IPB, c.ipb, &m_ipbText);
+    ShowClock(IDC_PCI, c.pci, &m_pciText);
+    ShowClock(IDC_FD, c.fd, &m_fdText);
+    for (int i = 0; i < 4; ++i)
+        ShowClock(IDC_MCLK + i, c.mclk[static_cast<size_t>(i)], &m_mclkText[static_cast<size_t>(i)]);
+
+    // Hint 0 makes the clock summary and the other open forms take the new clocks.
+    if (HasForm() && m_doc && !m_broadcasting) {
+        m_broadcasting = true;
+        m_doc->UpdateAllViews(static_cast<CModuleBase*>(this), HINT_SHOW_ALL, nullptr);
+        m_broadcasting = false;
+    }
+}
+
+void CpmCDM::CheckClockWarnings()
+{
+    for (const ClockWarning& w : ClockWarnings(m_clocks, IsQuorixB())) {
+        const std::string caption = WarningCaption(w.id);
+        SetWarning(w.id, w.active, caption, w.text);
+    }
+}
+
+void CpmCDM::CheckConsistency()
+{
+    CheckClockWarnings();
+    const uint32_t src = Reg(EXT_48MHZ_EN).value;
+    bool pinMissing = false;
+    if (src & (kIrdaExternal | kUsbExternal)) {
+        // No multiplexer in the project: the pin cannot be routed, so the mode counts as not set.
+        auto* mux = dynamic_cast<IPinMux*>(FindModule(m_doc, "GPIO", "GPIO"));
+        std::string text;
+        pinMissing = !(mux && mux->IsPinModeSet(kPinModeExternalClock, &text, true));
+    }
+    SetWarning(IDC_WARN_PSC6_3, pinMissing, {}, kPsc63Text);
+}
+
+bool CpmCDM::HardwareChanged() const
+{
+    if (!m_snapshotTaken)
+        return false;
+    return (Reg(PORCFG).value & 0xFF) != (m_snapPorcfg & 0xFF) || ExternalClock() != m_snapExt;
+}
+
+void CpmCDM::Validate()
+{
+    CModule::Validate();
+    const bool changed = HardwareChanged();
+    SetWarning(IDC_WARN_HW, changed, {}, kHwChangeText);
+    // Switching the items off again would hide unsaved hardware changes.
+    SetEnabled(IDC_HW_ENABLE, !changed);
+}
+
+void CpmCDM::AfterLoad()
+{
+    m_snapPorcfg = Reg(PORCFG).value;
+    m_snapExt = m_doc ? m_doc->Globals().extClk : 0.0f;
+    m_snapshotTaken = true;
+}
+
+void CpmCDM::SetEnabled(int id, bool on)
+{
+    // Enabling a control shows its register again; only a real change may do that.
+    if (IsControlEnabled(id) != on)
+        EnableControl(id, on);
+}
+
+void CpmCDM::UpdateControlStates()
+{
+    const bool hw = m_hwEnable.IsChecked();
+    for (int id : std::initializer_list<int>{IDC_FVCO_SEL, IDC_XLB_SEL, IDC_CORE_SEL, IDC_FVCO_DOUBLED, IDC_BYPASS, IDC_EXTCLK, IDC_RST_CFG7,
+                   IDC_RST_CFG6, IDC_RST_CFG5, IDC_PPC_CFG4, IDC_PPC_CFG4 + 1, IDC_PPC_CFG4 + 2, IDC_PPC_CFG4 + 3,
+                   IDC_PPC_CFG4 + 4, IDC_RST_CFG04})
+        SetEnabled(id, hw);
+    SetEnabled(IDC_USB_SYNC, (Reg(EXT_48MHZ_EN).value & kUsbExternal) != 0);
+    Recalculate();
+    if (!m_doc || m_doc->ValidationOn())
+        Validate();
+}
+
+void CpmCDM::OnControlChanged(CSetCtrl* ctrl)
+{
+    auto is = [ctrl](std::initializer_list<const CSetCtrl*> list) {
+        for (const CSetCtrl* c : list)
+            if (c == ctrl)
+                return true;
+        return false;
+    };
+    // The drop-downs and the RST_CFG boxes show the same bits of the reset-configuration word.
+    if (is({&m_fvcoSel, &m_xlbSel, &m_coreSel, &m_doubled, &m_bypass, &m_extClk})) {
+        for (CSetBit& b : m_rstCfg)
+            b.UpdateFromRegister();
+        Validate();
+    } else if (is({&m_rstCfg[0], &m_rstCfg[1], &m_rstCfg[2], &m_rstCfg[3], &m_rstCfg[4], &m_rstCfg[5], &m_rstCfg[6],
+                   &m_rstCfg[7]})) {
+        for (CSetCtrl* c : std::initializer_list<CSetCtrl*>{&m_fvcoSel, &m_xlbSel, &m_coreSel, &m_doubled, &m_bypass})
+            c->UpdateFromRegister();
+        Validate();
+    } else if (is({&m_hwEnable, &m_usbFd, &m_usbExt})) {
+        UpdateControlStates();
+    } else if (is({&m_irdaFd, &m_irdaExt})) {
+        CheckConsistency();
+    } else {
+        Recalculate();
+        CheckClockWarnings();
+    }
+}
+
+void CpmCDM::OnUpdate(void* sender, int hint, void* object)
+{
+    // Our own hint 0 is for the other views.
+    if (hint == HINT_SHOW_ALL && m_broadcasting)
+        return;
+    CModule::OnUpdate(sender, hint, object);
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The clock tree: reset-configuration word, bus dividers, the 48 MHz fractional divider and the
+// PSC master clocks. Every other module takes its clock frequencies from here.
+#include "ClockSource.h"
+#include "Module.h"
+#include "SetCtrl.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CProjDocBase;
+
+// The external clock field: an editable list whose text is a decimal number of MHz. The value
+// belongs to the document (APPCFG_EXTCLK), not to a register.
+class CSetExtClock : public CSetCtrl {
+public:
+    void BindDocument(CProjDocBase* doc) { m_doc = doc; }
+    void SetChoices(std::vector<std::string> items) { m_items = std::move(items); }
+
+    void UpdateFromRegister() override;
+    void UpdateRegister() override;
+    void SelfTest() override {}
+    std::string GetDescription(bool withValue, int style) const override;
+    Kind RuntimeKind() const override { return Kind::Mode; }
+    void AttachWidget(QWidget* widget) override;
+
+    // The field's text, or the document's value as text while there is no window.
+    std::string Text() const;
+    // Sets the field's text as if typed (no window: the document's value).
+    void SetText(const std::string& text);
+    // A decimal number; anything else (empty, "abc", "inf", out of float range) reads as 0.
+    static float Parse(const std::string& text);
+    // Shortest text that reads back as the same float.
+    static std::string Format(float mhz);
+
+private:
+    float DocumentValue() const;
+    CProjDocBase* m_doc = nullptr;
+    std::vector<std::string> m_items;
+};
+
+// A computed frequency as a configuration-summary item ("Clock: 132 MHz").
+class CClockText : public ISummaryControl {
+public:
+    explicit CClockText(std::string label = "Clock", std::string suffix = "MHz")
+        : m_label(std::move(label)), m_suffix(std::move(suffix)) {}
+    bool IsActive() const override { return true; }
+    std::string GetDescription(bool withValue, int style) const override;
+    void SetText(const std::string& text) { m_text = text; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_label, m_suffix, m_text;
+};
+
+class CpmCDM : public CModule, public IClockSource {
+public:
+    enum : int {
+        PORCFG, IPB_CLK_SEL, PCI_CLK_SEL, EXT_48MHZ_EN, FD_ENABLE, FD_COUNTERS, OSC_DISABLE,
+        MCLK_PSC1, MCLK_PSC2, MCLK_PSC3, MCLK_PSC6, REG_COUNT
+    };
+    // Control ids. Other modules link to 1006 (IrDA clock source), 1017 (XLB) and 1029 (IPB).
+    enum : int {
+        IDC_HW_ENABLE = 1000,
+        IDC_RST_CFG7 = 1001, IDC_RST_CFG6 = 1002, IDC_RST_CFG5 = 1003,
+        IDC_EXTCLK = 1004,
+        IDC_FVCO_SEL = 1005,
+        IDC_IRDA_FD = 1006, IDC_IRDA_EXT = 1007,
+        IDC_USB_FD = 1008, IDC_USB_EXT = 1009, IDC_USB_SYNC = 1010,
+        IDC_FVCO = 1011, IDC_FSYSTEM = 1012, IDC_XLB_SEL = 1013,
+        IDC_FVCO_DOUBLED = 1014, IDC_BYPASS = 1015, IDC_OSC_DISABLE = 1016,
+        IDC_XLB = 1017,
+        IDC_CORE_SEL = 1018, IDC_CORE = 1019,
+        IDC_IPB_SEL = 1020, IDC_PCI_SEL = 1021, IDC_PCI = 1022,
+        IDC_FD_ENABLE = 1023, IDC_FD_PHASE3 = 1024, // phases 3, 2, 1, 0 follow
+        IDC_FD = 1028,
+        IDC_IPB = 1029,
+        IDC_PPC_CFG4 = 1040,   // five boxes, ppc_pll_cfg4 ... ppc_pll_cfg0
+        IDC_RST_CFG04 = 1045,  // their "RST_CFG0...4" caption
+        IDC_MCLK_ENABLE = 1050, IDC_MCLK_DIVIDER = 1054, IDC_MCLK = 1058, // four each
+        IDC_WARN_HW = 1379,
+        IDC_WARN_PSC6_3 = 1511,
+        IDC_WARN_FVCO = 1630, IDC_WARN_XLB = 1631, IDC_WARN_CORE = 1632, IDC_WARN_CORE_PLL = 1633,
+        IDC_WARN_IPB = 1634, IDC_WARN_PCI = 1635,
+    };
+    // PORCFG_READ_ONLY fields.
+    static constexpr uint32_t kPllBypass = 0x10000, kVcoDoubled = 0x80, kVcoX12 = 0x40, kXlbDiv8 = 0x20,
+                              kCorePllMask = 0x1F;
+    static constexpr uint32_t kPinModeExternalClock = 0x90000;
+    static constexpr int kCoreChoices = 20;
+
+    // What the clock chain is computed from.
+    struct Inputs {
+        uint32_t porcfg = 0xC08;
+        uint32_t ipbSel = 0x01, pciSel = 0x01, fdEnable = 0, fdCounters = 0;
+        std::array<uint32_t, 4> mclk{0x800F, 0x800F, 0x800F, 0x800F}; // PSC1, PSC2, PSC3, PSC6
+        float ext = 0; // MHz
+    };
+    // The chain in MHz.
+    struct Clocks {
+        float multiplier = 0, fvco = 0, fsystem = 0, xlb = 0, pllout = 0, core = 0, ipb = 0, pci = 0, fd = 0;
+        std::array<float, 4> mclk{};
+        int coreChoice = 0;
+    };
+    struct ClockWarning {
+        int id;
+        bool active;
+        std::string text;
+    };
+
+    CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc);
+
+    static Clocks Compute(const Inputs& in);
+    // The frequency warnings 1630 to 1635 for these clocks, in id order.
+    static std::vector<ClockWarning> ClockWarnings(const Clocks& c, bool quorixB);
+    // Core PLL list: choice of a 5-bit configuration value, and the lowest value of a choice.
+    static int CoreChoice(uint32_t pllConfig);
+    static uint32_t CoreConfig(int choice);
+    static const std::array<const char*, kCoreChoices>& CoreChoiceTexts();
+    // Divisor of a fractional-divider phase code.
+    static int PhaseDivisor(uint32_t code);
+
+    Inputs CurrentInputs() const;
+    // MHz: the field's text while the form exists, else the document's value.
+    float ExternalClock() const;
+    const Clocks& LastComputed() const { return m_clocks; }
+    bool HardwareChanged() const;
+
+    // ---- what other modules ask ----
+    float ClockQuery(int clock) const override;
+    float GetPscMclk(int pscIndex) const override;
+    bool IrdaClockFromFractionalDivider() const override;
+
+    // ---- module operations ----
+    void DeclareForm(FormBuilder& f) override;
+    void OnFormCreated() override;
+    void Initialize(CProjDocBase* doc) override;
+    void Recalculate() override;
+    void UpdateControlStates() override;
+    void Validate() override;
+    void CheckConsistency() override;
+    void AfterLoad() override;
+    void OnUpdate(void* sender, int hint, void* object) override;
+    // Which settings changed decides what follows: the two views of the reset-configuration
+    // word are kept in step, dividers only recompute.
+    void OnControlChanged(CSetCtrl* control) override;
+
+    CSetExtClock& ExtClockControl() { return m_extClk; }
+
+private:
+    void CheckClockWarnings();
+    void ShowClock(int id, float mhz, CClockText* item = nullptr);
+    void SetEnabled(int id, bool on);
+
+    Clocks m_clocks;
+    uint32_t m_snapPorcfg = 0;
+    float m_snapExt = 0;
+    bool m_snapshotTaken = false;
+    bool m_broadcasting = false;
+
+    // "Enable Hardware Configuration Items" lives with the form only.
+    REGINFO m_formOnly;
+    CSetBit m_hwEnable;
+    std::array<CSetBit, 8> m_rstCfg; // RST_CFG7, 6, 5, then ppc_pll_cfg4 ... 0
+    CSetExtClock m_extClk;
+    CSetMode m_fvcoSel, m_xlbSel, m_coreSel, m_ipbSel, m_pciSel;
+    CSetBit m_doubled, m_bypass, m_oscDisable;
+    CSetBit m_fdEnable;
+    std::array<CSetMode, 4> m_phase; // phase 3, 2, 1, 0
+    CSetBit m_irdaFd, m_irdaExt, m_usbFd, m_usbExt, m_usbSync;
+    std::array<CSetBit, 4> m_mclkEnable;
+    std::array<CSetValue, 4> m_mclkDivider;
+    CClockText m_xlbText{"Clock", "MHz"}, m_coreText{"Clock", "MHz"}, m_ipbText{"Clock", "MHz"},
+        m_pciText{"Clock", "MHz"}, m_fdText{"Clock", "(MHz)"};
+    std::array<CClockText, 4> m_mclkText{CClockText("Clock", "(MHz)"), CClockText("Clock", "(MHz)"),
+                                         CClockText("Clock", "(MHz)"), CClockText("Clock", "(MHz)")};
+};
