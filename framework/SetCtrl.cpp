@@ -9,6 +9,7 @@
 #include "UserInteraction.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -363,6 +364,12 @@ void CSetBit::SelfTest()
 {
     auto* b = qobject_cast<QAbstractButton*>(m_wnd);
     const bool before = b ? b->isChecked() : IsChecked();
+    // An exclusive group refuses to uncheck its checked button, so the old state could not
+    // come back; the steps set this button alone.
+    QButtonGroup* group = b && m_radio ? b->group() : nullptr;
+    const bool exclusive = group && group->exclusive();
+    if (exclusive)
+        group->setExclusive(false);
     for (bool state : {false, true}) {
         if (b) {
             m_loading = true;
@@ -383,6 +390,8 @@ void CSetBit::SelfTest()
     } else {
         SetChecked(before);
     }
+    if (exclusive)
+        group->setExclusive(true);
 }
 
 // ---- CSetMode ----
