@@ -1,5 +1,6 @@
 // ormixcfg: the configuration editor and its batch modes.
 #include "CommandLine.h"
+#include "EditorApp.h"
 #include "Headless.h"
 #include "ProgramInfo.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
         std::setlocale(LC_NUMERIC, "C");
         return RunSelfTestMode(cl);
     }
+
+    if (!cl.Headless())
+        return RunEditor(cl, argc, argv);
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tarsil");

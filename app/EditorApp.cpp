@@ -1,0 +1,90 @@
+#include "EditorApp.h"
+
+#include "ClockSummary.h"
+#include "Dialogs.h"
+#include "EditorBeacon.h"
+#include "EditorSession.h"
+#include "Icons.h"
+#include "MainFrame.h"
+#include "ProgramInfo.h"
+#include "ProjDoc.h"
+#include "TextUtil.h"
+#include "UserInteraction.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool HaveDisplay()
+{
+    // An explicit platform (offscreen, vnc, ...) is the user's choice.
+    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+InfoTexts ClockTexts(const CProjDocBase& doc)
+{
+    const ClockSummary c = ClockSummary::Of(doc);
+    InfoTexts t;
+    t.target = c.target;
+    t.xlb = ClockSummary::Text(c.xlb);
+    t.core = ClockSummary::Text(c.core);
+    t.ipb = ClockSummary::Text(c.ipb);
+    t.pci = ClockSummary::Text(c.pci);
+    return t;
+}
+
+} // namespace
+
+int RunEditor(const CommandLine& cl, int& argc, char** argv)
+{
+    if (!HaveDisplay()) {
+        std::fprintf(stderr, "ormixcfg: no display to open the editor on (DISPLAY and WAYLAND_DISPLAY are not set);\n"
+                             "  check a project without one: ormixcfg --check [project]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Tarsil");
+    QCoreApplication::setApplicationName("Ormix Quorix");
+    QGuiApplication::setDesktopFileName("ormixcfg");
+    QApplication::setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
+    // Numbers in files and messages never follow the desktop's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    CDialogInteraction dialogs;
+    SetUserInteraction(&dialogs);
+    struct Restore {
+        ~Restore() { SetUserInteraction(nullptr); }
+    } restore;
+
+    for (const std::string& sw : cl.unknownSwitches) {
+        const std::string name = ormix::ToUpper(sw.substr(sw.find_first_not_of("/-")));
+        if (name == "EMBEDDING" || name == "AUTOMATION") {
+            ShowMessage("Please run the Ormix application first!", MsgIcon::Information);
+            return 1;
+        }
+    }
+
+    CProjDoc doc;
+    doc.SetProgramFolder(ProgramFolder());
+    CMainFrame frame(doc, ClockTexts);
+    CEditorSession session(doc, frame);
+    frame.openProject = [&session](const std::string& path) { return session.OpenLater(path); };
+    frame.queryClose = [&session] { return session.QueryClose(); };
+
+    if (!session.Open(cl.projectPath)) {
+        std::fprintf(stderr, "ormixcfg: the project could not be opened\n");
+        return 1;
+    }
+    frame.ShowAtStart();
+
+    CEditorBeacon beacon;
+    beacon.Listen([&frame] { frame.BringToFront(); });
+
+    const int rc = app.exec();
+    doc.CloseProject();
+    return rc;
+}

@@ -1,0 +1,92 @@
+#include "EditorSession.h"
+
+#include "MainFrame.h"
+#include "ProjDocBase.h"
+#include "StartupPicture.h"
+#include "TextUtil.h"
+#include "UserInteraction.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
+
+CEditorSession::CEditorSession(CProjDocBase& doc, CMainFrame& frame) : m_doc(doc), m_frame(frame)
+{
+    chooseHeader = [this] {
+        CMainFrame::FileRequest req{false, "Open", m_doc.GetPathName()};
+        if (m_frame.askFileName)
+            return m_frame.askFileName(req);
+        return std::string();
+    };
+    terminate = [this] {
+        m_doc.SetClosingByProgram(true);
+        m_frame.close();
+        QCoreApplication::exit(1);
+    };
+}
+
+bool CEditorSession::Open(const std::string& path)
+{
+    std::unique_ptr<CStartupPicture> picture;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        picture = std::make_unique<CStartupPicture>(m_doc.ProgramFolder());
+        picture->ShowNow();
+        m_doc.SetProgress([p = picture.get()](int percent) { p->SetProgress(percent, 100); });
+    }
+    const bool ok = m_doc.OpenProject(path);
+    m_doc.SetProgress({});
+    m_frame.UpdateTitle();
+    m_frame.UpdateCommandStates();
+    if (picture) {
+        // The picture goes at the next idle moment, and the window repaints under it.
+        CStartupPicture* p = picture.release();
+        QTimer::singleShot(0, p, [p, this] {
+            p->close();
+            p->deleteLater();
+            m_frame.update();
+        });
+    }
+    return ok;
+}
+
+bool CEditorSession::OpenLater(const std::string& path)
+{
+    if (Open(path))
+        return true;
+    // A failed open leaves no project behind, whatever step it failed at.
+    m_doc.CloseProject();
+    m_frame.UpdateTitle();
+    for (;;) {
+        const std::string chosen = chooseHeader ? chooseHeader() : std::string();
+        if (chosen.empty()) {
+            if (AskUser("Can not live with uninitialized document.\n\nTerminate Application?", MsgButtons::YesNo,
+                        MsgIcon::Question, MsgResult::Yes)
+                == MsgResult::Yes) {
+                if (terminate)
+                    terminate();
+                return false;
+            }
+            continue;
+        }
+        if (Open(chosen))
+            return true;
+        m_doc.CloseProject();
+        m_frame.UpdateTitle();
+    }
+}
+
+bool CEditorSession::QueryClose()
+{
+    if (m_doc.ClosingByProgram() || m_doc.GetPathName().empty() || !m_doc.IsModified())
+        return true;
+    const std::string q = ormix::StrFormat("Save changes to %s?", m_doc.GetTitle().c_str());
+    switch (AskUser(q, MsgButtons::YesNoCancel, MsgIcon::Warning, MsgResult::Yes)) {
+    case MsgResult::Yes:
+        return m_frame.SaveDocument(std::string(), true);
+    case MsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
