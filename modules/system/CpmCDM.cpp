@@ -596,7 +596,7 @@ void CpmCDM::CheckConsistency()
     bool pinMissing = false;
     if (src & (kIrdaExternal | kUsbExternal)) {
         // No multiplexer in the project: the pin cannot be routed, so the mode counts as not set.
-        auto* mux = dynamic_cast<IPinMux*>(FindModule(m_doc, "GPIO", "GPIO"));
+        IPinMux* mux = FindPinMux(m_doc);
         std::string text;
         pinMissing = !(mux && mux->IsPinModeSet(kPinModeExternalClock, &text, true));
     }

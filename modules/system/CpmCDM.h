@@ -3,6 +3,7 @@
 // PSC master clocks. Every other module takes its clock frequencies from here.
 #include "ClockSource.h"
 #include "Module.h"
+#include "PinMuxQuery.h"
 #include "SetCtrl.h"
 
 #include <array>
@@ -88,7 +89,7 @@ public:
     // PORCFG_READ_ONLY fields.
     static constexpr uint32_t kPllBypass = 0x10000, kVcoDoubled = 0x80, kVcoX12 = 0x40, kXlbDiv8 = 0x20,
                               kCorePllMask = 0x1F;
-    static constexpr uint32_t kPinModeExternalClock = 0x90000;
+    static constexpr uint32_t kPinModeExternalClock = PIN_IRDA_USB_CLK_EXTERNAL;
     static constexpr int kCoreChoices = 20;
 
     // What the clock chain is computed from.
