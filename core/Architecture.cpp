@@ -7,6 +7,7 @@
 #include "UserInteraction.h"
 
 #include <filesystem>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 using namespace ormix;
@@ -146,9 +147,15 @@ void BuildModules(CProjDocBase& doc, const ArchitectureFile& arch)
         unrec->SetTreeItem(item);
     }
 
-    for (const auto& [name, text] : arch.info)
-        if (CModuleBase* m = FindModule(&doc, name))
-            m->SetModuleInfo(text);
+    // A block goes to the first module of its name; one index instead of a search per block.
+    std::unordered_map<std::string, CModuleBase*> firstByName;
+    for (CModuleBase* m : doc.Modules())
+        firstByName.emplace(m->Name(), m);
+    for (const auto& [name, text] : arch.info) {
+        auto it = firstByName.find(name);
+        if (it != firstByName.end())
+            it->second->SetModuleInfo(text);
+    }
 }
 
 bool LoadArchitecture(CProjDocBase& doc)

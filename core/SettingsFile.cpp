@@ -70,6 +70,7 @@ bool SettingsSection::ReadSection(std::istream& in)
             }
             m_name = name;
             m_values.clear();
+            m_keyIndex.clear();
             found = true;
             continue;
         }
@@ -88,39 +89,35 @@ void SettingsSection::WriteSection(std::ostream& out) const
 
 std::string SettingsSection::GetValue(const std::string& key) const
 {
-    for (const auto& [k, v] : m_values)
-        if (k == key)
-            return v;
-    return {};
+    auto it = m_keyIndex.find(key);
+    return it == m_keyIndex.end() ? std::string() : m_values[it->second].second;
 }
 
 bool SettingsSection::HasKey(const std::string& key) const
 {
-    for (const auto& kv : m_values)
-        if (kv.first == key)
-            return true;
-    return false;
+    return m_keyIndex.count(key) != 0;
 }
 
 void SettingsSection::SetText(const std::string& key, const std::string& value)
 {
-    for (auto& kv : m_values) {
-        if (kv.first == key) {
-            kv.second = value;
-            return;
-        }
+    auto it = m_keyIndex.find(key);
+    if (it != m_keyIndex.end()) {
+        m_values[it->second].second = value;
+        return;
     }
+    m_keyIndex.emplace(key, m_values.size());
     m_values.emplace_back(key, value);
 }
 
 void SettingsSection::RemoveKey(const std::string& key)
 {
-    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-        if (it->first == key) {
-            m_values.erase(it);
-            return;
-        }
-    }
+    auto it = m_keyIndex.find(key);
+    if (it == m_keyIndex.end())
+        return;
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    m_keyIndex.clear();
+    for (size_t i = 0; i < m_values.size(); ++i)
+        m_keyIndex.emplace(m_values[i].first, i);
 }
 
 void SettingsSection::SetValue(const std::string& key, const char* format, ...)

@@ -30,6 +30,7 @@ public:
 private:
     std::string m_name;
     std::vector<std::pair<std::string, std::string>> m_values;
+    std::unordered_map<std::string, size_t> m_keyIndex; // position in m_values, so big sections stay linear
 };
 
 class SettingsFile {

@@ -130,3 +130,18 @@ TEST(SettingsFile, FilesThatCannotBeOpened)
     EXPECT_TRUE(f.Sections().empty());
     EXPECT_EQ(f.FindSection("S"), nullptr);
 }
+
+TEST(SettingsFile, KeysKeepTheirOrderThroughChanges)
+{
+    SettingsSection s("S");
+    s.SetText("a", "1");
+    s.SetText("b", "2");
+    s.SetText("c", "3");
+    s.SetText("a", "4");
+    s.RemoveKey("b");
+    s.RemoveKey("missing");
+    EXPECT_FALSE(s.HasKey("b"));
+    EXPECT_EQ(s.GetValue("c"), "3");
+    s.SetText("b", "5");
+    EXPECT_EQ(s.Values(), (std::vector<std::pair<std::string, std::string>>{{"a", "4"}, {"c", "3"}, {"b", "5"}}));
+}
