@@ -1,8 +1,11 @@
 // The clock distribution module: the clock chain, its warnings, the two views of the
 // reset-configuration word, the external clock field, the PSC6_3 pin check and the header.
+#include "BarRegsView.h"
+#include "BarWarnView.h"
 #include "ClockSummary.h"
 #include "CpmCDM.h"
 #include "FormBuilder.h"
+#include "MainFrame.h"
 #include "PinMuxQuery.h"
 #include "ProjDoc.h"
 #include "QtApp.h"
@@ -12,7 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -66,9 +71,9 @@ struct Project {
     CpmCDM* cdm = nullptr;
 
     explicit Project(const std::string& body, const std::string& chip = "Quorix", bool withMux = false,
-                     const std::string& extClk = "33000000L")
+                     const std::string& extClk = "33000000L", const std::string& moreCfg = {})
     {
-        std::string cfg = "CDM CDM NONE -\n";
+        std::string cfg = "CDM CDM NONE -\n" + moreCfg;
         if (withMux)
             cfg += "GPIO GPIO NONE -\n";
         WriteFileBytes(dir / (chip + ".cfg"), cfg);
@@ -569,4 +574,56 @@ TEST(CdmHeader, RoundTrip)
         EXPECT_EQ(b->Reg(i).value, a.cdm->Reg(i).value) << b->Reg(i).name;
     EXPECT_FLOAT_EQ(doc.Globals().extClk, 33.333f);
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(CdmEditor, ThePciEditRoadInTheMainWindow)
+{
+    TestApp();
+    Project p("#define CDM_IPB_CLK_SEL_INIT 0x00U\n", "Quorix", false, "33000000L", "CORE CORE NONE -\n");
+    auto clocks = [](const CProjDocBase& doc) {
+        const ClockSummary s = ClockSummary::Of(doc);
+        return InfoTexts{s.target, ClockSummary::Text(s.xlb), ClockSummary::Text(s.core), ClockSummary::Text(s.ipb),
+                         ClockSummary::Text(s.pci)};
+    };
+    CMainFrame frame(p.doc, clocks);
+    frame.ProjectOpened();
+    frame.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.ShownModule(), p.cdm);
+    EXPECT_EQ(frame.Info()->FieldText(CInfoView::IDC_PCI), "66.000 MHz");
+
+    Pick(p.Ctrl<QComboBox>(CpmCDM::IDC_PCI_SEL), 0);
+    const REGINFO* pciReg = &p.cdm->Reg(CpmCDM::PCI_CLK_SEL);
+    const CRegRow* row = nullptr;
+    for (const CRegRow* r : frame.RegsView()->Rows())
+        if (r->Record() == pciReg)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->Changed()) << "the register shows red in the registers bar";
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(frame.Info()->FieldText(CInfoView::IDC_PCI), "132.000 MHz");
+    EXPECT_EQ(p.Ctrl<QLabel>(CpmCDM::IDC_PCI)->text().toStdString(), "132");
+
+    QTreeWidget* list = frame.WarnView()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const WarningEntry* e = frame.WarnView()->EntryOf(list->topLevelItem(0));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->module, p.cdm);
+    EXPECT_EQ(e->text, "PCI Clock frequency should be kept below 66 MHz");
+
+    // Another page first; the warning leads back to the clock form.
+    ASSERT_TRUE(frame.ShowModule(FindModule(&p.doc, "CORE"), false));
+    QCoreApplication::processEvents();
+    ASSERT_NE(frame.ShownModule(), p.cdm);
+    list->clearSelection();
+    list->topLevelItem(0)->setSelected(true);
+    frame.WarnView()->GoToSelectedWarning();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.ShownModule(), p.cdm);
+
+    EXPECT_TRUE(p.doc.IsModified());
+    ASSERT_TRUE(p.doc.SaveProject(p.doc.GetPathName()));
+    EXPECT_FALSE(p.doc.IsModified());
+    EXPECT_NE(ReadFileBytes(p.HeaderPath()).find("#define CDM_PCI_CLK_SEL_INIT              0x00U"), std::string::npos);
 }
