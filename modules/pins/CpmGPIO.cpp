@@ -1,5 +1,6 @@
 #include "CpmGPIO.h"
 
+#include "CpmICTL.h"
 #include "FormBuilder.h"
 #include "PinInfoQuery.h"
 #include "ProjDocBase.h"
@@ -107,38 +108,16 @@ void CpmGPIO::DeclareForm(FormBuilder& f)
         f.Check(IDC_WKUP_INT_ENABLE, m_wkupIntEnable, "WakeUp GPIO Interrupt Enable", R(GPIO_WKUP_CONTROL), 7);
     });
     DeclarePinRows(f);
-    f.Group("Interrupt Controller Settings", [&] {
-        f.Row([&] {
-            f.Static("Main Interrupt Source");
-            f.Static("Source Priority");
-            f.Static("Handler Function");
-            f.Static("Using Floats");
-        });
-        f.Placeholder(IDC_ICTL_ROWS);
-        for (auto& row : m_irqRows)
-            f.Embed(*row, IDC_ICTL_ROWS);
-        // Until the interrupt controller hands over its rows, the two sources stand here unbound.
-        if (m_irqRows.empty()) {
-            f.Static("7: GPIO Standard:", IDC_ICTL_STANDIN_SIMPLE).enabled = false;
-            f.Static("8: GPIO WakeUp:", IDC_ICTL_STANDIN_WKUP).enabled = false;
-        }
-    }, IDC_ICTL_GROUP);
+    f.Group("Interrupt Controller Settings", [&] { DeclareInterruptRows(f, *this, {&m_simpleIrq, &m_wakeUpIrq}); },
+            IDC_ICTL_GROUP);
     f.Stretch();
 }
 
-void CpmGPIO::AdoptInterruptRow(std::unique_ptr<CModuleSubDlg> row, const std::vector<REGINFO*>& barRecords)
+void CpmGPIO::UpdateControlStates()
 {
-    if (!row)
-        return;
-    CModuleSubDlg* r = row.get();
-    m_irqRows.push_back(std::move(row));
-    for (REGINFO* rec : barRecords)
-        if (rec)
-            BarExtraRegisters().push_back(rec);
-    if (FormDeclared()) {
-        EmbedSubDialog(IDC_ICTL_ROWS, r);
-        ShowControls({IDC_ICTL_STANDIN_SIMPLE, IDC_ICTL_STANDIN_WKUP}, false);
-    }
+    // Handler and floating-point items follow the interrupt dispatcher's options.
+    m_simpleIrq.UpdateStates();
+    m_wakeUpIrq.UpdateStates();
 }
 
 void CpmGPIO::WriteSummary(std::string& out)
@@ -228,8 +207,8 @@ bool CpmGPIO::GetPinInfo(int pin, std::string& name, std::string& function, std:
     } else if (pin < kFirstI2cPin) {
         const int irq = pin - kFirstIrqPin;
         name = StrFormat("IRQ%d", irq);
-        auto* ictl = dynamic_cast<IIrqPinInfo*>(FindModule(m_doc, "ICTL", "ICTL"));
-        function = ictl ? ictl->DescribeIrqPin(irq) : name;
+        auto* ictl = dynamic_cast<const CpmICTL*>(FindModule(m_doc, "ICTL", "ICTL"));
+        function = ictl ? ictl->IrqPinDescription(irq) : name;
         target = "ormix:ICTL/ICTL";
     } else {
         const int i = pin - kFirstI2cPin; // I2C1_CLK, I2C1_IO, I2C2_CLK, I2C2_IO

@@ -2,11 +2,8 @@
 // The pin-port multiplexer: owner of the port configuration register and the general-purpose
 // I/O registers, its own switches and wake-up pins, and the pin queries of every other module.
 #include "CpmGPIO__pmBase.h"
-#include "ModuleSubDlg.h"
+#include "InterruptRows.h"
 #include "PinMuxQuery.h"
-
-#include <memory>
-#include <vector>
 
 class CpmGPIO : public CpmGPIO__pmBase, public IPinMux {
 public:
@@ -20,9 +17,9 @@ public:
         IDC_WKUP_INT_ENABLE = 1365,
         IDC_ATA_CS = 1417,
         IDC_ICTL_GROUP = 1450,
-        IDC_ICTL_ROWS = 1451,
-        IDC_ICTL_STANDIN_SIMPLE = 1452,
-        IDC_ICTL_STANDIN_WKUP = 1453,
+        // Sub-dialog ids of the two interrupt rows.
+        kSimpleIrqRowId = 0x207,
+        kWakeUpIrqRowId = 0x208,
     };
     // The interrupt controller's main sources of the two GPIO interrupts.
     static constexpr int kSimpleGpioSource = 7;
@@ -44,6 +41,7 @@ public:
     // ---- module operations ----
     void Initialize(CProjDocBase* doc) override;
     void DeclareForm(FormBuilder& f) override;
+    void UpdateControlStates() override;
     void WriteSummary(std::string& out) override;
 
     // ---- the multiplexer queries ----
@@ -56,12 +54,9 @@ public:
     int AtaChipSelects() const override;
     bool IsTsizOnWakeUp7() const;
 
-    // The interrupt controller's rows of the simple and wake-up GPIO sources are shown here, in
-    // the "Interrupt Controller Settings" group, in place of the two stand-in captions. The
-    // controller makes them (bound to its own registers) and hands them over; this module owns
-    // them from then on. barRecords are the controller's records the rows edit.
-    void AdoptInterruptRow(std::unique_ptr<CModuleSubDlg> row, const std::vector<REGINFO*>& barRecords = {});
-    const std::vector<std::unique_ptr<CModuleSubDlg>>& InterruptRows() const { return m_irqRows; }
+    // The interrupt controller's rows of the two GPIO sources (unbound without ICTL_MAIN).
+    CInterruptRow& SimpleIrqRow() { return m_simpleIrq; }
+    CInterruptRow& WakeUpIrqRow() { return m_wakeUpIrq; }
 
     // Pin group kinds by group number (the upper half of a pin mode code).
     static const char* GroupKind(uint32_t group);
@@ -77,5 +72,6 @@ private:
     CSetBit m_pciDisabled, m_memCs1, m_tsiz, m_altCans, m_altSpi;
     CSetMode m_ataCs;
     CSetBit m_simpleIntEnable, m_wkupIntEnable;
-    std::vector<std::unique_ptr<CModuleSubDlg>> m_irqRows;
+    CMainIrqRow m_simpleIrq{kSimpleGpioSource, kSimpleIrqRowId};
+    CMainIrqRow m_wakeUpIrq{kWakeUpGpioSource, kWakeUpIrqRowId};
 };

@@ -1,7 +1,8 @@
 #pragma once
 // What the pin-port multiplexer asks the modules that use its shared pins, for the pin-out
 // information. Each module implements its interface; a module that does not (or is not in the
-// project) leaves the multiplexer to its own texts.
+// project) leaves the multiplexer to its own texts. The IRQ pins are described by the
+// interrupt controller module itself (CpmICTL::IrqPinDescription).
 #include <string>
 
 // A general-purpose timer (module named "GPT0".."GPT7"): how it uses its pin, for example
@@ -17,11 +18,4 @@ class IChipSelectInfo {
 public:
     virtual ~IChipSelectInfo() = default;
     virtual std::string DescribeChipSelect(int chipSelect) = 0;
-};
-
-// The interrupt controller (name "ICTL", kind "ICTL"): "IRQ2 Falling edge (Disabled)".
-class IIrqPinInfo {
-public:
-    virtual ~IIrqPinInfo() = default;
-    virtual std::string DescribeIrqPin(int irq) = 0;
 };

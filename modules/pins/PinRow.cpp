@@ -4,6 +4,8 @@
 #include "CpmGPIO__pmBase.h"
 #include "FormBuilder.h"
 
+#include <QLabel>
+
 namespace {
 
 const std::vector<std::string> kValueItems = {"0 (low)", "1 (high)"};
@@ -49,6 +51,18 @@ void CPinRow::DeclareForm(FormBuilder& f)
     }, IDC_CAPTION);
     ShowControl(IDC_MARKER, m_taken);
     SetTextColor(IDC_MARKER, kWarningTextColor);
+}
+
+void CPinRow::OnWidgetsBuilt()
+{
+    // The marker keeps its place when hidden, so the items of all rows line up.
+    FormNode* n = Model().Find(IDC_MARKER);
+    if (auto* l = n ? qobject_cast<QLabel*>(n->widget) : nullptr) {
+        l->setWordWrap(false);
+        QSizePolicy sp = l->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(sp);
+    }
 }
 
 void CPinRow::ShowFunction(const std::string& caption, bool taken)

@@ -1,6 +1,6 @@
 #pragma once
 // A tiny project around the pin-port multiplexer: GPIO with its pin groups, and on request
-// stand-ins for the modules the multiplexer asks (timers, chip selects, IRQ pins) and a
+// stand-ins for the modules the multiplexer asks (timers, chip selects) and a
 // pin-owning module that runs the shared pin check.
 #include "CpmGPIO.h"
 #include "CpmGPIO_PSC3.h"
@@ -43,12 +43,6 @@ public:
     std::string DescribeChipSelect(int cs) override { return "CS" + std::to_string(cs) + " Addr: 24 bit"; }
 };
 
-class FakeIrqPins : public CModule, public IIrqPinInfo {
-public:
-    FakeIrqPins(CModuleBase* parent, const ModuleDescriptor& desc) : CModule(parent, &desc, nullptr, 0) {}
-    std::string DescribeIrqPin(int irq) override { return "IRQ" + std::to_string(irq) + " Rising edge (Enabled)"; }
-};
-
 class PinTestDoc : public CProjDoc {
 public:
     CModuleBase* CreateModule(const ModuleDescriptor* desc, CModuleBase* parent) override
@@ -59,8 +53,6 @@ public:
             return AdoptModule(std::make_unique<FakeTimer>(parent, *desc));
         if (desc && desc->kind == "LPC_CS")
             return AdoptModule(std::make_unique<FakeChipSelects>(parent, *desc));
-        if (desc && desc->kind == "ICTL")
-            return AdoptModule(std::make_unique<FakeIrqPins>(parent, *desc));
         return CProjDoc::CreateModule(desc, parent);
     }
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -260,7 +261,7 @@ TEST(GetPinInfo, MultiplexedPinsWithoutTheirModules)
 
 TEST(GetPinInfo, TimersChipSelectsAndIrqPinsDescribeThemselvesWhenPresent)
 {
-    PinProject p("", Chip::Quorix,
+    PinProject p("#define ICTL_IRQCTL_INIT 0x00081200U\n", Chip::Quorix,
                  "GPT3 GPT NONE -\nLPC LPC_CS NONE -\nICTL ICTL NONE -\n");
     std::string name, function, link;
     bool isGpio = true;
@@ -272,7 +273,8 @@ TEST(GetPinInfo, TimersChipSelectsAndIrqPinsDescribeThemselvesWhenPresent)
     ASSERT_TRUE(p.Gpio()->GetPinInfo(11, name, function, &link, isGpio));
     EXPECT_EQ(function, "CS1 Addr: 24 bit");
     ASSERT_TRUE(p.Gpio()->GetPinInfo(18, name, function, &link, isGpio));
-    EXPECT_EQ(function, "IRQ2 Rising edge (Enabled)");
+    EXPECT_EQ(function, "IRQ2 Falling edge (Enabled)");
+    EXPECT_EQ(link, "ormix:ICTL/ICTL");
     // A pin the multiplexer takes away is not asked about.
     p.Port() = 0x20000000;
     ASSERT_TRUE(p.Gpio()->GetPinInfo(5, name, function, &link, isGpio));
@@ -425,4 +427,32 @@ TEST(SelfTest, CoversTheMultiplexerAndEveryGroupAndRestoresTheRegisters)
     EXPECT_NE(log.find("CHKBOX_ON ; Reg[WKUP_GPIOE_INIT]"), std::string::npos);
     EXPECT_EQ(p.Port(), 0x0005D414u);
     EXPECT_EQ(p.Reg(GPIO_WKUP_ITYPE), 0x0200u);
+}
+
+TEST(InterruptRows, TheTwoGpioSourcesEditTheInterruptControllerWhenItExists)
+{
+    TestApp();
+    {
+        PinProject p("", Chip::Quorix, "ICTL ICTL_MAIN NONE -\n");
+        CpmGPIO* gpio = p.Gpio();
+        EXPECT_TRUE(gpio->SimpleIrqRow().IsBound());
+        EXPECT_EQ(gpio->WakeUpIrqRow().Source(), 8);
+        CModuleBase* main = FindModule(&p.doc, "ICTL", "ICTL_MAIN");
+        ASSERT_NE(main, nullptr);
+        REGINFO* mask = main->FindRegister("CPRIMMSK_INIT");
+        ASSERT_NE(mask, nullptr);
+        const auto& bar = gpio->BarExtraRegisters();
+        EXPECT_NE(std::find(bar.begin(), bar.end(), mask), bar.end());
+        gpio->CreateForm(nullptr);
+        auto* box = qobject_cast<QCheckBox*>(
+            gpio->FindControl((CpmGPIO::kSimpleIrqRowId << 16) | CInterruptRow::IDC_MASK));
+        ASSERT_NE(box, nullptr);
+        mask->value = 0;
+        box->click();
+        EXPECT_EQ(mask->value, 0x00000200u); // main source 7: bit 22
+        gpio->DestroyForm();
+    }
+    PinProject p;
+    EXPECT_FALSE(p.Gpio()->SimpleIrqRow().IsBound());
+    EXPECT_FALSE(p.Gpio()->IsControlEnabled((CpmGPIO::kWakeUpIrqRowId << 16) | CInterruptRow::IDC_PRIORITY));
 }
