@@ -595,10 +595,10 @@ void CpmCDM::CheckConsistency()
     const uint32_t src = Reg(EXT_48MHZ_EN).value;
     bool pinMissing = false;
     if (src & (kIrdaExternal | kUsbExternal)) {
-        // No multiplexer in the project: the pin cannot be routed, so the mode counts as not set.
+        // Without a multiplexer in the project there is nothing to check.
         IPinMux* mux = FindPinMux(m_doc);
         std::string text;
-        pinMissing = !(mux && mux->IsPinModeSet(kPinModeExternalClock, &text, true));
+        pinMissing = mux && !mux->IsPinModeSet(kPinModeExternalClock, &text, true);
     }
     SetWarning(IDC_WARN_PSC6_3, pinMissing, {}, kPsc63Text);
 }

@@ -501,12 +501,13 @@ TEST(CdmPins, Psc63WarningAsksTheMultiplexer)
     const char* text = "The PSC6_3 pin should serve as a clock input but it is now configured as GPIO";
     {
         Project p("#define CDM_EXT_48MHZ_EN_INIT 0x02U\n");
-        EXPECT_EQ(p.WarningText(CpmCDM::IDC_WARN_PSC6_3), text) << "no multiplexer: the pin is not a clock input";
+        EXPECT_FALSE(p.HasWarning(CpmCDM::IDC_WARN_PSC6_3)) << "no multiplexer: nothing to check";
     }
     Project p("#define CDM_EXT_48MHZ_EN_INIT 0x01U\n", "Quorix", true);
     FakeMux* mux = p.Mux();
     ASSERT_NE(mux, nullptr);
     EXPECT_TRUE(p.HasWarning(CpmCDM::IDC_WARN_PSC6_3));
+    EXPECT_EQ(p.WarningText(CpmCDM::IDC_WARN_PSC6_3), text);
     EXPECT_EQ(mux->asked, std::set<int64_t>{0x90000});
     mux->externalClock = true;
     p.doc.ValidateAll(true);
