@@ -41,6 +41,7 @@ CModule::CModule(CModuleBase* parent, const ModuleDescriptor* desc, const REGDEF
 
 CModule::~CModule()
 {
+    m_dying = true;
     DestroyForm();
 }
 
@@ -339,7 +340,7 @@ QWidget* CModule::CreateForm(QWidget* parent)
     sa->setWidget(inner);
     m_form = sa;
     QObject::connect(sa, &QObject::destroyed, sa, [this, sa] {
-        if (m_form == sa) {
+        if (m_form == sa && !m_dying) {
             m_form = nullptr;
             m_model.ClearWidgets();
             for (CModuleSubDlg* s : SubDialogs())
@@ -371,10 +372,13 @@ void CModule::DestroyForm()
     QScrollArea* f = m_form;
     m_form = nullptr;
     m_model.ClearWidgets();
-    for (CModuleSubDlg* s : SubDialogs())
-        s->Model().ClearWidgets();
-    for (CSetCtrl* c : Controls())
-        c->AttachWidget(nullptr);
+    // While the module dies its controls and rows have already cut their links to the widgets.
+    if (!m_dying) {
+        for (CModuleSubDlg* s : SubDialogs())
+            s->Model().ClearWidgets();
+        for (CSetCtrl* c : Controls())
+            c->AttachWidget(nullptr);
+    }
     if (m_doc)
         m_doc->RemoveView(this);
     delete f;

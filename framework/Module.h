@@ -107,6 +107,7 @@ protected:
     std::map<int, int> m_textColors;
     std::map<int, int> m_backColors;
     std::vector<std::pair<int, CModuleSubDlg*>> m_embedded;
+    bool m_dying = false; // the derived parts (controls, rows) are gone already
 };
 
 // Parses a link address; false when it is not an "ormix:"/"ormixna:" address.

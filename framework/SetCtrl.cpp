@@ -112,20 +112,37 @@ private:
     CSetCtrl* m_ctrl;
 };
 
-void InstallEvents(CSetCtrl* ctrl, QWidget* w)
+QObject* InstallEvents(CSetCtrl* ctrl, QWidget* w)
 {
     auto* f = new ControlEvents(ctrl, w);
     w->installEventFilter(f);
     if (auto* combo = qobject_cast<QComboBox*>(w))
         if (combo->lineEdit())
             combo->lineEdit()->installEventFilter(f);
+    return f;
 }
 
 } // namespace
 
 // ---- CSetCtrl ----
 
-CSetCtrl::~CSetCtrl() = default;
+CSetCtrl::~CSetCtrl()
+{
+    CutLinks();
+}
+
+void CSetCtrl::CutLinks()
+{
+    for (auto& c : m_links)
+        QObject::disconnect(c);
+    m_links.clear();
+    if (m_events) {
+        if (m_wnd)
+            m_wnd->removeEventFilter(m_events);
+        delete m_events.data();
+    }
+    m_events = nullptr;
+}
 
 bool CSetCtrl::IsActive() const
 {
@@ -154,15 +171,19 @@ void CSetCtrl::Attach(CModule* module, CModuleSubDlg* sub, int id, const std::st
 
 void CSetCtrl::AttachWidget(QWidget* widget)
 {
+    CutLinks();
     m_wnd = widget;
     if (!widget)
         return;
     widget->setEnabled(m_windowEnabled);
-    InstallEvents(this, widget);
-    QObject::connect(widget, &QObject::destroyed, widget, [this, widget] {
-        if (m_wnd == widget)
+    m_events = InstallEvents(this, widget);
+    Track(QObject::connect(widget, &QObject::destroyed, widget, [this, widget] {
+        if (m_wnd == widget) {
+            m_links.clear();
+            m_events = nullptr;
             m_wnd = nullptr;
-    });
+        }
+    }));
 }
 
 void CSetCtrl::SetLabel(const std::string& label)
@@ -286,7 +307,7 @@ void CSetBit::AttachWidget(QWidget* widget)
 {
     CSetCtrl::AttachWidget(widget);
     if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
-        QObject::connect(b, &QAbstractButton::clicked, b, [this] { OnClicked(); });
+        Track(QObject::connect(b, &QAbstractButton::clicked, b, [this] { OnClicked(); }));
         UpdateFromRegister();
     }
 }
@@ -493,15 +514,15 @@ void CSetMode::AttachWidget(QWidget* widget)
         return;
     m_editable = c->isEditable();
     FillWidget();
-    QObject::connect(c, &QComboBox::activated, c, [this](int) {
+    Track(QObject::connect(c, &QComboBox::activated, c, [this](int) {
         if (!m_loading)
             UpdateRegister();
-    });
+    }));
     if (c->isEditable())
-        QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString&) {
+        Track(QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString&) {
             if (!m_loading)
                 UpdateRegister();
-        });
+        }));
     UpdateFromRegister();
 }
 
@@ -752,10 +773,10 @@ void CSetValue::AttachWidget(QWidget* widget)
     auto* e = qobject_cast<QLineEdit*>(widget);
     if (!e)
         return;
-    QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString&) {
+    Track(QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString&) {
         if (!m_loading)
             UpdateRegister();
-    });
+    }));
     UpdateFromRegister();
 }
 

@@ -4,6 +4,9 @@
 #include "ModuleBase.h"
 #include "Registers.h"
 
+#include <QMetaObject>
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -84,6 +87,11 @@ protected:
     CModule* m_module = nullptr;
     CModuleSubDlg* m_sub = nullptr;
     QWidget* m_wnd = nullptr;
+    // Links to the widget, cut when the control or the widget goes first.
+    void Track(QMetaObject::Connection c) { m_links.push_back(c); }
+    void CutLinks();
+    std::vector<QMetaObject::Connection> m_links;
+    QPointer<QObject> m_events;
     bool m_loading = false; // showing the register: widget signals must not write back
 };
 
