@@ -214,3 +214,34 @@ TEST(Ictl, HeaderRoundTripWithHandlerNames)
     EXPECT_EQ(m2->Reg(CpmICTL_MAIN::MAIN_HANDLER_0 + 8).text, "wakeup_isr");
     EXPECT_FALSE(again.IsModified());
 }
+
+TEST(Ictl, GpioRowAndControllerRowEditTheSameHandler)
+{
+    TestApp();
+    const char* cfg = "ICTL ICTL NONE -\n{\nICTL ICTL_MAIN NONE -\nICTL ICTL_PER NONE -\n}\nGPIO GPIO NONE -\n";
+    TestProject p(cfg, "#define ICTL_DISPATCHER_USED 1\n#define ICTL_MPRI1_INIT 0x00000000U\n");
+    auto* main = p.Get<CpmICTL_MAIN>("ICTL", "ICTL_MAIN");
+    CModule* gpio = p.Get<CModule>("GPIO", "GPIO");
+    ASSERT_TRUE(main && gpio);
+    gpio->CreateForm(nullptr);
+    CInterruptRow* row7 = nullptr;
+    for (CModuleSubDlg* s : gpio->SubDialogs())
+        if (auto* r = dynamic_cast<CInterruptRow*>(s); r && r->Source() == 7)
+            row7 = r;
+    ASSERT_NE(row7, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(row7->Model().Find(CInterruptRow::IDC_HANDLER)->widget);
+    ASSERT_TRUE(edit && edit->isEnabled());
+    edit->setText("gpio_std_isr");
+    edit->clearFocus();
+    row7->HandlerCtrl().UpdateRegister(); // what leaving the field does
+    EXPECT_EQ(main->Reg(CpmICTL_MAIN::MAIN_HANDLER_0 + 7).text, "gpio_std_isr");
+    gpio->DestroyForm();
+
+    main->CreateForm(nullptr);
+    auto* own = qobject_cast<QLineEdit*>(main->MainRow(7).Model().Find(CInterruptRow::IDC_HANDLER)->widget);
+    EXPECT_EQ(own->text().toStdString(), "gpio_std_isr");
+    main->DestroyForm();
+
+    ASSERT_TRUE(p.Save());
+    EXPECT_NE(p.HeaderText().find("#define ICTL_MAIN_HANDLER_7               gpio_std_isr\r\n"), std::string::npos);
+}
