@@ -6,6 +6,7 @@
 #include "TextUtil.h"
 #include "UserInteraction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -251,10 +252,45 @@ void CModuleBase::UpdateControlStates() {}
 
 bool CModuleBase::ImportRegisters(CModuleBase* source, const std::vector<int>* selection, bool interactive)
 {
-    (void)source;
-    (void)selection;
-    (void)interactive;
-    return false;
+    if (!source)
+        return false;
+    const int common = std::min(RegisterCount(), source->RegisterCount());
+    // Read-only and internal registers never take part, whichever side has them.
+    auto excluded = [](const REGINFO& r) { return (r.flags & (REG_READONLY | REG_INTERNAL)) != 0; };
+    std::vector<int> copy;
+    for (int i = 0; i < common; ++i) {
+        if (excluded(Reg(i)) || excluded(source->Reg(i)))
+            continue;
+        if (selection && std::find(selection->begin(), selection->end(), i) == selection->end())
+            continue;
+        const std::string& mine = Reg(i).name;
+        const std::string& theirs = source->Reg(i).name;
+        if (mine != theirs) {
+            if (!interactive)
+                continue;
+            const MsgResult a = AskUser(
+                StrFormat("The register names do not match! The %s register value will set to value of the %s register "
+                          "from the source project\n\nDo you want this to happen?",
+                          GetMacroName(mine).c_str(), source->GetMacroName(theirs).c_str()),
+                MsgButtons::YesNoCancel, MsgIcon::Question, MsgResult::No);
+            if (a == MsgResult::Cancel)
+                return false;
+            if (a != MsgResult::Yes)
+                continue;
+        }
+        copy.push_back(i);
+    }
+    // Only now, so that Cancel at any question leaves the module as it was.
+    for (int i : copy) {
+        Reg(i).value = source->Reg(i).value;
+        Reg(i).SetText(source->Reg(i).text);
+    }
+    if (copy.empty())
+        return false;
+    if (HasForm())
+        RefreshControls();
+    Recalculate();
+    return true;
 }
 
 bool CModuleBase::IsSameKind(const CModuleBase* other, uint32_t* reserved) const
