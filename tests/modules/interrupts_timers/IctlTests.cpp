@@ -245,3 +245,20 @@ TEST(Ictl, GpioRowAndControllerRowEditTheSameHandler)
     ASSERT_TRUE(p.Save());
     EXPECT_NE(p.HeaderText().find("#define ICTL_MAIN_HANDLER_7               gpio_std_isr\r\n"), std::string::npos);
 }
+
+TEST(Ictl, MmuAndCacheOptionsFollowTheCoreFeatures)
+{
+    const char* cfg = "CORE CORE NONE -\nICTL ICTL NONE -\n";
+    TestProject p(cfg, "#define ICTL_DISPATCHER_USED 1\n#define CORE_HID0_INIT 0x00008000U\n#define CORE_MSR_INIT 0x00000010U\n");
+    auto* ictl = p.Get<CpmICTL>("ICTL", "ICTL");
+    ictl->UpdateControlStates();
+    EXPECT_TRUE(ictl->IsControlEnabled(CpmICTL::IDC_INSTR_CACHE_OFF)); // ICE on
+    EXPECT_FALSE(ictl->IsControlEnabled(CpmICTL::IDC_DATA_CACHE_OFF)); // DCE off
+    EXPECT_TRUE(ictl->IsControlEnabled(CpmICTL::IDC_DATA_MMU));        // DR on
+    EXPECT_FALSE(ictl->IsControlEnabled(CpmICTL::IDC_INSTR_MMU));      // IR off
+    EXPECT_TRUE(ictl->IsControlShown(CpmICTL::IDC_CORE_NOTE));
+    ictl->Reg(CpmICTL::DISPATCHER_USED).value = 0;
+    ictl->UpdateControlStates();
+    EXPECT_FALSE(ictl->IsControlShown(CpmICTL::IDC_CORE_NOTE));
+    EXPECT_FALSE(ictl->IsControlEnabled(CpmICTL::IDC_INSTR_CACHE_OFF));
+}
