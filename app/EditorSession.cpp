@@ -7,6 +7,7 @@
 #include "UserInteraction.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -41,10 +42,12 @@ bool CEditorSession::Open(const std::string& path)
     if (picture) {
         // The picture goes at the next idle moment, and the window repaints under it.
         CStartupPicture* p = picture.release();
-        QTimer::singleShot(0, p, [p, this] {
+        QPointer<QWidget> frame(&m_frame);
+        QTimer::singleShot(0, p, [p, frame] {
             p->close();
             p->deleteLater();
-            m_frame.update();
+            if (frame)
+                frame->update();
         });
     }
     return ok;

@@ -1,0 +1,414 @@
+// The main window: layout, menus and their enabling, placement across restarts, message
+// boxes, saving and closing, and the program's open and close rules.
+#include "GuiFixture.h"
+
+#include "AboutDlg.h"
+#include "BarRegsView.h"
+#include "BarWarnView.h"
+#include "Dialogs.h"
+#include "EditorSession.h"
+#include "InfoView.h"
+#include "LeftTreeView.h"
+#include "MainFrameBar.h"
+#include "OptionsDlg.h"
+#include "ProgramInfo.h"
+#include "QtApp.h"
+#include "RecordingUi.h"
+#include "SettingsStore.h"
+#include "WindowPlacement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using Cmd = CMainFrame::Cmd;
+
+TEST(MainFrame, LayoutTitlesAndTheClockSummary)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    EXPECT_EQ(f.WarningsBar()->windowTitle().toStdString(), "Warnings View ");
+    EXPECT_EQ(f.RegistersBar()->windowTitle().toStdString(), "Registers View ");
+    EXPECT_EQ(f.dockWidgetArea(f.WarningsBar()), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(f.dockWidgetArea(f.RegistersBar()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(f.WarningsBar()->allowedAreas(), Qt::AllDockWidgetAreas);
+    // A first run starts with both bars hidden.
+    EXPECT_TRUE(f.WarningsBar()->isHidden());
+    EXPECT_TRUE(f.RegistersBar()->isHidden());
+    EXPECT_EQ(f.MainSplitter()->sizes().front(), 220);
+
+    // The toolbar's buttons in their order, groups apart.
+    std::vector<std::string> buttons;
+    for (QAction* a : f.findChild<QToolBar*>("ToolBar")->actions())
+        buttons.push_back(a->isSeparator() ? "|" : a->toolTip().section(" (", 0, 0).toStdString());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Save and Exit", "Save", "|", "Options", "|", "Back", "Forward", "|",
+                                                 "Expand tree", "Collapse tree", "|", "Toggle Hex/Dec", "|",
+                                                 "Manual Lookup", "About"}));
+
+    // Without a clock module the clocks are not known.
+    const std::pair<int, const char*> fields[] = {{CInfoView::IDC_TARGET, "Quorix"}, {CInfoView::IDC_XLB, "n/a"},
+                                                  {CInfoView::IDC_CORE, "n/a"},      {CInfoView::IDC_IPB, "n/a"},
+                                                  {CInfoView::IDC_PCI, "n/a"}};
+    for (const auto& [id, text] : fields)
+        EXPECT_EQ(f.Info()->FieldText(id), text) << id;
+
+    // The title names the project and marks changes.
+    EXPECT_EQ(f.windowTitle().toStdString(), "p (appconfig.h)[*] - Quorix Ormix");
+    EXPECT_FALSE(f.isWindowModified());
+    p.frame->ShowModule(p.M("A"), false);
+    auto* enable = p.Num("A")->FindControl(CTestNumber::IDC_ENABLE);
+    QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(4, enable->height() / 2));
+    p.Idle();
+    EXPECT_TRUE(f.isWindowModified());
+}
+
+TEST(InfoView, ShowsWhatItsSourceComputes)
+{
+    GuiProject p;
+    CInfoView info(p.doc, [](const CProjDocBase& d) {
+        InfoTexts t;
+        t.target = d.Globals().chip;
+        t.core = "396.000 MHz";
+        return t;
+    });
+    p.doc.UpdateAllViews(nullptr, HINT_SHOW_ALL, nullptr);
+    EXPECT_EQ(info.FieldText(CInfoView::IDC_CORE), "396.000 MHz");
+    EXPECT_EQ(info.FieldText(CInfoView::IDC_PCI), "n/a");
+}
+
+TEST(MainFrame, MenuItemsAndWhenTheyAreEnabled)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    const std::pair<Cmd, const char*> texts[] = {
+        {Cmd::Options, "Ormix &Options..."},
+        {Cmd::Open, "&Open...\tCtrl+O"},
+        {Cmd::Save, "&Save\tCtrl+S"},
+        {Cmd::SaveAs, "Save &As"},
+        {Cmd::SaveCopyAs, "Save &Copy As"},
+        {Cmd::SaveExit, "Save && E&xit\tCtrl+Shift+S"},
+        {Cmd::AskExit, "Ask && &Exit\tAlt+F4"},
+        {Cmd::Undo, "&Undo\tCtrl+Z"},
+        {Cmd::Cut, "C&ut\tCtrl+X"},
+        {Cmd::Copy, "&Copy\tCtrl+C"},
+        {Cmd::Paste, "&Paste\tCtrl+V"},
+        {Cmd::RegistersBar, "&Registers Summary\tCtrl+R"},
+        {Cmd::WarningsBar, "Warnings Summary\tCtrl+W"},
+        {Cmd::FocusTree, "Focus Module Tree\tCtrl+Shift+Q"},
+        {Cmd::FocusWarnings, "Focus Warnings List\tCtrl+Shift+W"},
+        {Cmd::ToolBar, "&Tool Bar"},
+        {Cmd::StatusBar, "&Status Bar"},
+        {Cmd::Import, "&Import Module Settings..."},
+        {Cmd::HelpTopics, "Configuration Tool  Help"},
+        {Cmd::ManualLookup, "Quorix User Manual Lookup\tShift+F1"},
+        {Cmd::CheckVersion, "Check for a New Version..."},
+        {Cmd::About, "&About..."},
+    };
+    for (const auto& [cmd, text] : texts)
+        EXPECT_EQ(f.Action(cmd)->text().toStdString(), text);
+    EXPECT_EQ(f.Action(Cmd::Options)->statusTip().toStdString(), "Edit Ormix options");
+    EXPECT_EQ(f.Action(Cmd::SaveExit)->statusTip().toStdString(), "Save project and exit");
+    EXPECT_EQ(f.Action(Cmd::ManualLookup)->statusTip().toStdString(), "Lookup module documentation");
+    EXPECT_EQ(f.Action(Cmd::RegistersBar)->statusTip().toStdString(), "Show or hide the Registers bar");
+    EXPECT_TRUE(f.Action(Cmd::ManualLookup)->shortcuts().contains(QKeySequence("F1")));
+    EXPECT_TRUE(f.Action(Cmd::Copy)->shortcuts().contains(QKeySequence("Ctrl+Ins")));
+    EXPECT_TRUE(f.Action(Cmd::Paste)->shortcuts().contains(QKeySequence("Shift+Ins")));
+    EXPECT_TRUE(f.Action(Cmd::Cut)->shortcuts().contains(QKeySequence("Shift+Del")));
+
+    // Commands of other parts of the program stay off until they are provided.
+    f.UpdateCommandStates();
+    for (Cmd c : {Cmd::HelpTopics, Cmd::ManualLookup, Cmd::CheckVersion, Cmd::Import})
+        EXPECT_FALSE(f.Action(c)->isEnabled());
+    int lookups = 0;
+    f.manualLookup = [&] { ++lookups; };
+    f.importSettings = [] {};
+    f.checkVersion = [] {};
+    f.versionCheckAvailable = [] { return false; };
+    f.UpdateCommandStates();
+    EXPECT_TRUE(f.Action(Cmd::ManualLookup)->isEnabled());
+    EXPECT_TRUE(f.Action(Cmd::Import)->isEnabled());
+    EXPECT_FALSE(f.Action(Cmd::CheckVersion)->isEnabled()); // the switch is off
+    EXPECT_FALSE(f.Action(Cmd::HelpTopics)->isEnabled());
+    QTest::keyClick(&f, Qt::Key_F1);
+    EXPECT_EQ(lookups, 1);
+
+    // Bar toggles are checked exactly while the bar is visible.
+    QAction* regs = f.Action(Cmd::RegistersBar);
+    for (int i = 0; i < 2; ++i) {
+        const bool wasHidden = f.RegistersBar()->isHidden();
+        regs->trigger();
+        EXPECT_EQ(f.RegistersBar()->isHidden(), !wasHidden);
+        f.UpdateCommandStates();
+        EXPECT_EQ(regs->isChecked(), !f.RegistersBar()->isHidden());
+    }
+    EXPECT_TRUE(f.RegistersBar()->isHidden()); // twice is as before
+
+    // Focus Warnings List shows a hidden bar and puts the keyboard in the list.
+    ASSERT_TRUE(f.WarningsBar()->isHidden());
+    f.Action(Cmd::FocusWarnings)->trigger();
+    EXPECT_FALSE(f.WarningsBar()->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), f.WarnView()->List());
+    f.Action(Cmd::FocusTree)->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), f.Tree()->Tree());
+}
+
+TEST(MainFrame, EditCommandsWorkOnTheFocusedFieldOfTheForm)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    f.ShowModule(p.M("A"), false);
+    auto* field = qobject_cast<QLineEdit*>(p.Num("A")->FindControl(CTestNumber::IDC_COUNT));
+    QApplication::clipboard()->clear();
+    f.FocusTree();
+    f.UpdateCommandStates();
+    for (Cmd c : {Cmd::Undo, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::HexDec})
+        EXPECT_FALSE(f.Action(c)->isEnabled()); // the tree has the keyboard
+
+    field->setFocus();
+    field->deselect();
+    f.UpdateCommandStates();
+    EXPECT_FALSE(f.Action(Cmd::Copy)->isEnabled());
+    EXPECT_TRUE(f.Action(Cmd::HexDec)->isEnabled());
+    field->selectAll();
+    EXPECT_TRUE(f.Action(Cmd::Cut)->isEnabled());
+    EXPECT_TRUE(f.Action(Cmd::Copy)->isEnabled());
+    EXPECT_FALSE(f.Action(Cmd::Paste)->isEnabled());
+    f.Action(Cmd::Copy)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "5");
+    EXPECT_TRUE(f.Action(Cmd::Paste)->isEnabled());
+
+    QTest::keyClicks(field, "7");
+    EXPECT_TRUE(f.Action(Cmd::Undo)->isEnabled());
+    EXPECT_EQ(p.Num("A")->Reg(CTestNumber::COUNT).value, 7u);
+    f.Action(Cmd::Undo)->trigger();
+    EXPECT_EQ(field->text().toStdString(), "5");
+
+    f.Action(Cmd::HexDec)->trigger();
+    EXPECT_EQ(field->text().toStdString(), "0x5");
+}
+
+TEST(MainFrame, PlacementAndBarsSurviveARestart)
+{
+    GuiProject p;
+    {
+        CMainFrame& f = *p.frame;
+        f.showNormal();
+        f.setGeometry(60, 40, 640, 480);
+        QTest::qWait(20);
+        f.RegistersBar()->show();
+        f.statusBar()->hide();
+        f.close();
+    }
+    const WindowPlacement saved = LoadWindowPlacement();
+    ASSERT_TRUE(saved.Known());
+    EXPECT_EQ(saved.showCmd, WindowPlacement::ShowNormal);
+    EXPECT_EQ(saved.Normal(), QRect(60, 40, 640, 480));
+
+    auto restart = [&] {
+        p.frame = std::make_unique<CMainFrame>(p.doc);
+        p.frame->ShowAtStart();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(p.frame.get()));
+    };
+    restart();
+    EXPECT_EQ(p.frame->geometry(), QRect(60, 40, 640, 480));
+    EXPECT_FALSE(p.frame->RegistersBar()->isHidden());
+    EXPECT_TRUE(p.frame->WarningsBar()->isHidden());
+    EXPECT_TRUE(p.frame->statusBar()->isHidden());
+
+    // Maximized comes back maximized.
+    p.frame->showMaximized();
+    QTest::qWait(20);
+    p.frame->close();
+    EXPECT_EQ(LoadWindowPlacement().showCmd, WindowPlacement::ShowMaximized);
+    restart();
+    EXPECT_TRUE(p.frame->isMaximized());
+
+    // Minimized comes back as a normal window.
+    WindowPlacement minimized = saved;
+    minimized.showCmd = WindowPlacement::ShowMinimized;
+    StoreWindowPlacement(minimized);
+    restart();
+    EXPECT_FALSE(p.frame->isMinimized());
+    EXPECT_FALSE(p.frame->isMaximized());
+    p.frame->close();
+
+    // An unreadable record is no placement: the default size.
+    auto s = OpenSettingsKey(kWindowPosKeyPath);
+    s->setValue(kPlacementValue, QByteArray("short"));
+    s->sync();
+    EXPECT_FALSE(LoadWindowPlacement().Known());
+    restart();
+    const bool small = QGuiApplication::primaryScreen()->availableGeometry().width() <= 800;
+    EXPECT_EQ(p.frame->size(), small ? QSize(800, 570) : QSize(900, 700));
+    ClearWindowSettings();
+}
+
+TEST(MainFrame, SaveAndExitSavesAndClosesWithoutAsking)
+{
+    GuiProject p;
+    RecordingUi ui;
+    CEditorSession session(p.doc, *p.frame);
+    p.frame->queryClose = [&] { return session.QueryClose(); };
+    p.Num("A")->Reg(CTestNumber::COUNT).value = 0x33; // a change
+    ASSERT_TRUE(p.doc.IsModified());
+    p.frame->Action(Cmd::SaveExit)->trigger();
+    EXPECT_FALSE(p.frame->isVisible());
+    EXPECT_FALSE(p.doc.IsModified());
+    EXPECT_NE(ReadFileBytes(p.doc.GetPathName()).find("0x33U"), std::string::npos);
+    for (const auto& t : ui.Texts())
+        EXPECT_EQ(t.find("Save changes"), std::string::npos) << t;
+}
+
+TEST(EditorSession, TheCloseQuestionAboutUnsavedChanges)
+{
+    GuiProject p;
+    CEditorSession session(p.doc, *p.frame);
+    RecordingUi ui;
+    EXPECT_TRUE(session.QueryClose()); // nothing changed: no question
+    EXPECT_TRUE(ui.asked.empty());
+
+    p.Num("A")->Reg(CTestNumber::COUNT).value = 0x22;
+    const std::string before = ReadFileBytes(p.doc.GetPathName());
+    struct Case {
+        MsgResult answer;
+        bool closes;
+        bool saved;
+    } cases[] = {{MsgResult::Cancel, false, false}, {MsgResult::No, true, false}, {MsgResult::Yes, true, true}};
+    for (const Case& c : cases) {
+        ui.asked.clear();
+        ui.answers = {c.answer};
+        EXPECT_EQ(session.QueryClose(), c.closes);
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text, "Save changes to p (appconfig.h)?");
+        EXPECT_EQ(ui.asked[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(ReadFileBytes(p.doc.GetPathName()) != before, c.saved);
+    }
+    EXPECT_FALSE(p.doc.IsModified());
+}
+
+TEST(EditorSession, AFailedOpenAsksForAnotherHeaderOrEnds)
+{
+    GuiProject p;
+    CEditorSession session(p.doc, *p.frame);
+    RecordingUi ui;
+    const std::string good = (p.dir / "p").string();
+    std::vector<std::string> choices = {"", (p.dir / "nowhere.h").string(), "", good};
+    session.chooseHeader = [&] {
+        std::string c = choices.front();
+        choices.erase(choices.begin());
+        return c;
+    };
+    int terminated = 0;
+    session.terminate = [&] { ++terminated; };
+    // Cancelled (No: ask again), a header that is not there, cancelled again, then one that opens.
+    ui.answers = {MsgResult::Ok, MsgResult::No, MsgResult::Ok, MsgResult::No};
+    EXPECT_TRUE(session.OpenLater((p.dir / "missing").string()));
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(choices.empty());
+    const auto texts = ui.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Can not live with uninitialized document.\n\nTerminate Application?"),
+              2);
+    EXPECT_EQ(p.doc.GetPathName(), CProjDocBase::LocateHeader(good));
+    EXPECT_EQ(p.frame->Tree()->SelectedModule(), p.M("GRP"));
+
+    // Yes ends the program.
+    ui.asked.clear();
+    ui.answers = {MsgResult::Ok, MsgResult::Yes};
+    choices = {""};
+    EXPECT_FALSE(session.OpenLater((p.dir / "missing").string()));
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(p.doc.GetPathName().empty());
+}
+
+TEST(Dialogs, MessageBoxesHaveTheAskedButtonsDefaultsAndIcons)
+{
+    TestApp();
+    struct Case {
+        MsgButtons buttons;
+        MsgIcon icon;
+        MsgResult def;
+        QMessageBox::StandardButtons set;
+        QMessageBox::StandardButton defaultButton, escape;
+        QMessageBox::Icon boxIcon;
+    } cases[] = {
+        {MsgButtons::Ok, MsgIcon::Error, MsgResult::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok,
+         QMessageBox::Critical},
+        {MsgButtons::OkCancel, MsgIcon::Warning, MsgResult::Cancel, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Warning},
+        {MsgButtons::YesNo, MsgIcon::Question, MsgResult::No, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+         QMessageBox::No, QMessageBox::Question},
+        {MsgButtons::YesNoCancel, MsgIcon::Information, MsgResult::Yes,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel,
+         QMessageBox::Information},
+        // A default that is not among the buttons falls back to the first.
+        {MsgButtons::YesNo, MsgIcon::None, MsgResult::Ok, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+         QMessageBox::No, QMessageBox::NoIcon},
+    };
+    for (const Case& c : cases) {
+        auto box = CDialogInteraction::Build("File <not> found", c.buttons, c.icon, c.def);
+        EXPECT_EQ(box->standardButtons(), c.set);
+        EXPECT_EQ(box->standardButton(static_cast<QAbstractButton*>(box->defaultButton())), c.defaultButton);
+        EXPECT_EQ(box->standardButton(box->escapeButton()), c.escape);
+        EXPECT_EQ(box->icon(), c.boxIcon);
+        EXPECT_EQ(box->windowTitle().toStdString(), "Quorix Ormix");
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    }
+    EXPECT_EQ(CDialogInteraction::ResultOf(QMessageBox::Yes, MsgButtons::YesNo), MsgResult::Yes);
+    EXPECT_EQ(CDialogInteraction::ResultOf(-1, MsgButtons::YesNo), MsgResult::No);
+    EXPECT_EQ(CDialogInteraction::ResultOf(-1, MsgButtons::YesNoCancel), MsgResult::Cancel);
+}
+
+TEST(OptionsDlg, OkCopiesTheBoxesAndSetAsDefaultStoresThem)
+{
+    GuiProject p;
+    COptionsDlg dlg(p.doc.Options());
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Options");
+    EXPECT_TRUE(dlg.SetAsDefaultBox()->isChecked());
+    EXPECT_EQ(dlg.CommentsBox()->text().toStdString(), "Generate detailed comments");
+    EXPECT_EQ(dlg.UserCommentsBox()->text().toStdString(), "Preserve user comments");
+    EXPECT_EQ(dlg.DefaultsBox()->text().toStdString(), "Generate all register values (even if same as reset value)");
+
+    const ProjectOptions stored = LoadDefaultOptions();
+    dlg.UserCommentsBox()->setChecked(!p.doc.Options().keepUserComments);
+    dlg.SetAsDefaultBox()->setChecked(false);
+    COptionsDlg::Apply(p.doc, dlg.Options(), dlg.SetAsDefault());
+    EXPECT_EQ(p.doc.Options().keepUserComments, dlg.UserCommentsBox()->isChecked());
+    EXPECT_EQ(LoadDefaultOptions(), stored); // not kept
+
+    dlg.SetAsDefaultBox()->setChecked(true);
+    COptionsDlg::Apply(p.doc, dlg.Options(), dlg.SetAsDefault());
+    EXPECT_EQ(LoadDefaultOptions().keepUserComments, dlg.UserCommentsBox()->isChecked());
+    StoreDefaultOptions(stored);
+}
+
+TEST(AboutDlg, VersionBuildTimeAndFeedbackLink)
+{
+    EXPECT_EQ(CAboutDlg::VersionLine(), "Version " + ProgramVersionText());
+    EXPECT_EQ(CAboutDlg::BuildLine().size(), std::string("Mar 12 2007 16:09:36").size());
+    EXPECT_EQ(CAboutDlg::FeedbackLink(), "mailto:" + CAboutDlg::FeedbackAddress() +
+                                             "?subject=Fennick%20Feedback%20(Ormix%20Quorix%20" +
+                                             ProgramVersionText() + ")");
+    GuiProject p;
+    std::string opened;
+    CAboutDlg dlg([&](const std::string& link) {
+        opened = link;
+        return true;
+    });
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Ormix");
+    emit dlg.FeedbackLabel()->linkActivated(QString::fromStdString(CAboutDlg::FeedbackLink()));
+    EXPECT_EQ(opened, CAboutDlg::FeedbackLink());
+    // The link opens as an outside link would.
+    EXPECT_FALSE(CMainFrame::OutsideLinkUrl(opened).isEmpty());
+}
