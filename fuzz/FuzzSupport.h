@@ -1,0 +1,27 @@
+#pragma once
+// What both fuzzers share: a silent user interaction, and a document whose factory makes a
+// module with a register of every kind for any listed kind.
+#include "ModuleBase.h"
+#include "ProjDocBase.h"
+#include "UserInteraction.h"
+
+class QuietInteraction : public IUserInteraction {
+public:
+    // Yes to the not-included question, so that both of its paths are taken.
+    MsgResult Ask(const std::string&, MsgButtons buttons, MsgIcon, MsgResult) override
+    {
+        return buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : HeadlessInteraction::BatchAnswer(buttons);
+    }
+};
+
+// Installs the quiet interaction once.
+void FuzzInit();
+
+class FuzzDoc : public CProjDocBase {
+public:
+    // Kinds starting with "X" have no class.
+    CModuleBase* CreateModule(const ModuleDescriptor* desc, CModuleBase* parent) override;
+};
+
+// Architecture of the header fuzzer: a few modules whose names match the example's macros.
+extern const char* const kFuzzArchitecture;
