@@ -53,6 +53,12 @@ CBarWarnView::~CBarWarnView()
     m_doc.RemoveView(this);
 }
 
+QSize CBarWarnView::sizeHint() const
+{
+    const int rows = fontMetrics().height() * 7;
+    return {400, rows + m_showAll->sizeHint().height() + 12};
+}
+
 void CBarWarnView::showEvent(QShowEvent* ev)
 {
     QWidget::showEvent(ev);

@@ -36,6 +36,8 @@ public:
     const WarningEntry* EntryOf(const QTreeWidgetItem* row) const;
 
     void OnUpdate(void* sender, int hint, void* object) override;
+    // A few rows and the check box: the bar's natural height.
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* ev) override;

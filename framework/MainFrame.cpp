@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -398,16 +399,21 @@ void CMainFrame::CreateBars()
 
     addDockWidget(Qt::BottomDockWidgetArea, m_warnBar);
     addDockWidget(Qt::RightDockWidgetArea, m_regsBar);
-    const int warnHeight = m_warnView->sizeHint().height() + 10;
-    const int regsWidth = 240 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 10;
-    resizeDocks({m_warnBar}, {warnHeight}, Qt::Vertical);
-    resizeDocks({m_regsBar}, {regsWidth}, Qt::Horizontal);
     m_warnBar->hide();
     m_regsBar->hide();
 
     for (CMainFrameBar* bar : {m_warnBar, m_regsBar}) {
         IDocView* view = bar == m_warnBar ? static_cast<IDocView*>(m_warnView) : static_cast<IDocView*>(m_regsView);
-        bar->onShown = [this, view] {
+        bar->onShown = [this, bar, view] {
+            // Hidden bars take no size: the initial one is given when a bar first appears,
+            // unless a saved state brought its own.
+            if (!m_barStateRestored && !bar->property("ormixSized").toBool()) {
+                bar->setProperty("ormixSized", true);
+                if (bar == m_warnBar)
+                    resizeDocks({bar}, {m_warnView->sizeHint().height() + 10}, Qt::Vertical);
+                else
+                    resizeDocks({bar}, {240 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 10}, Qt::Horizontal);
+            }
             m_doc.UpdateAllViews(nullptr, HINT_BAR_SHOWN, view);
             UpdateCommandStates();
         };
@@ -429,7 +435,7 @@ void CMainFrame::RestoreBarState()
     in >> magic >> version >> state >> statusShown;
     if (in.status() != QDataStream::Ok || magic != kBarStateMagic || version != kBarStateVersion)
         return;
-    restoreState(state, kBarStateVersion);
+    m_barStateRestored = restoreState(state, kBarStateVersion);
     statusBar()->setVisible(statusShown);
 }
 

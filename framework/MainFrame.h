@@ -179,4 +179,5 @@ private:
     std::vector<QMetaObject::Connection> m_editConnections;
     bool m_idlePosted = false;
     bool m_splitterSized = false;
+    bool m_barStateRestored = false;
 };
