@@ -4,12 +4,18 @@
 #include "Dialogs.h"
 #include "EditorBeacon.h"
 #include "EditorSession.h"
+#include "HtmlModule.h"
 #include "Icons.h"
+#include "ImportDlg.h"
+#include "LeftTreeView.h"
 #include "MainFrame.h"
+#include "ManualLookup.h"
+#include "MarkupStatic.h"
 #include "ProgramInfo.h"
 #include "ProjDoc.h"
 #include "TextUtil.h"
 #include "UserInteraction.h"
+#include "VersionChecker.h"
 
 #include <QApplication>
 
@@ -46,10 +52,12 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
                              "  check a project without one: ormixcfg --check [project]\n");
         return 2;
     }
+    PrepareHtmlPages(); // before the application object
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
     QGuiApplication::setDesktopFileName("ormixcfg");
+    InstallMarkupLabels();
     QApplication::setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -74,6 +82,16 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     CEditorSession session(doc, frame);
     frame.openProject = [&session](const std::string& path) { return session.OpenLater(path); };
     frame.queryClose = [&session] { return session.QueryClose(); };
+    frame.manualLookup = [&frame] { ShowModuleHelp(frame.Tree()->SelectedModule()); };
+    frame.checkVersion = [] { StartVersionChecker(); };
+    frame.versionCheckAvailable = [] { return VersionCheckAvailable(); };
+    CImportDlg* importDlg = nullptr; // a child of the window, kept hidden between uses
+    frame.importSettings = [&] {
+        if (!importDlg)
+            importDlg = new CImportDlg(&doc, [] { return std::make_unique<CProjDoc>(); }, &frame);
+        importDlg->Open(frame.Tree()->SelectedModule());
+    };
+    frame.UpdateCommandStates();
 
     if (!session.Open(cl.projectPath)) {
         std::fprintf(stderr, "ormixcfg: the project could not be opened\n");
