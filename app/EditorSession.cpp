@@ -14,12 +14,7 @@
 
 CEditorSession::CEditorSession(CProjDocBase& doc, CMainFrame& frame) : m_doc(doc), m_frame(frame)
 {
-    chooseHeader = [this] {
-        CMainFrame::FileRequest req{false, "Open", m_doc.GetPathName()};
-        if (m_frame.askFileName)
-            return m_frame.askFileName(req);
-        return std::string();
-    };
+    chooseHeader = [this] { return m_frame.AskFileName(false, "Open"); };
     terminate = [this] {
         m_doc.SetClosingByProgram(true);
         m_frame.close();

@@ -64,8 +64,10 @@ void CRegRow::ShowValue()
 {
     m_changed = m_record->value != m_snapshot;
     m_value->setText(QString::fromStdString(FormatValue(*m_record, false)));
-    QPalette pal = m_value->palette();
-    pal.setColor(QPalette::Text, m_changed ? QColor(192, 0, 0) : palette().color(QPalette::Text));
+    // Only the changed colour is set; otherwise the field follows the desktop's palette.
+    QPalette pal;
+    if (m_changed)
+        pal.setColor(QPalette::Text, QColor(192, 0, 0));
     m_value->setPalette(pal);
 }
 

@@ -854,7 +854,7 @@ void CMainFrame::OnUpdate(void*, int hint, void*)
 
 // ---- commands ----
 
-std::string CMainFrame::AskFile(bool save, const std::string& title)
+std::string CMainFrame::AskFileName(bool save, const std::string& title)
 {
     FileRequest req{save, title, m_doc.GetPathName()};
     if (askFileName)
@@ -885,7 +885,7 @@ bool CMainFrame::SaveDocument(const std::string& path, bool replace)
 
 void CMainFrame::OnOpen()
 {
-    const std::string path = AskFile(false, "Open");
+    const std::string path = AskFileName(false, "Open");
     if (path.empty())
         return;
     if (openProject)
@@ -903,14 +903,14 @@ void CMainFrame::OnSave()
 
 void CMainFrame::OnSaveAs()
 {
-    const std::string path = AskFile(true, "Save As");
+    const std::string path = AskFileName(true, "Save As");
     if (!path.empty())
         SaveDocument(path, true);
 }
 
 void CMainFrame::OnSaveCopyAs()
 {
-    const std::string path = AskFile(true, "Save Copy As");
+    const std::string path = AskFileName(true, "Save Copy As");
     if (!path.empty())
         SaveDocument(path, false);
 }

@@ -90,6 +90,8 @@ public:
     void ToggleHexDec();
     // The shown page takes the keyboard.
     void FocusModuleForm();
+    // A header to open or save to, through askFileName or the file dialog; empty: cancelled.
+    std::string AskFileName(bool save, const std::string& title);
     // The focused text field of the module page, if any (also inside an editable list).
     QLineEdit* EditTarget() const;
 
@@ -153,7 +155,6 @@ private:
     void UpdateLockPanes();
     void OnFocusChanged(QWidget* now);
     void RefreshShownForm();
-    std::string AskFile(bool save, const std::string& title);
     QAction* Add(Cmd cmd, const QString& text, const QString& statusTip, const std::function<void()>& run);
 
     CProjDocBase& m_doc;

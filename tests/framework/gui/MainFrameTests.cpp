@@ -6,7 +6,9 @@
 #include "BarRegsView.h"
 #include "BarWarnView.h"
 #include "Dialogs.h"
+#include "EditorBeacon.h"
 #include "EditorSession.h"
+#include "LockFile.h"
 #include "InfoView.h"
 #include "LeftTreeView.h"
 #include "MainFrameBar.h"
@@ -32,6 +34,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using Cmd = CMainFrame::Cmd;
 
@@ -411,4 +415,56 @@ TEST(AboutDlg, VersionBuildTimeAndFeedbackLink)
     EXPECT_EQ(opened, CAboutDlg::FeedbackLink());
     // The link opens as an outside link would.
     EXPECT_FALSE(CMainFrame::OutsideLinkUrl(opened).isEmpty());
+}
+
+TEST(MainFrame, SaveAsMovesTheProjectAndSaveCopyAsLeavesIt)
+{
+    GuiProject p;
+    RecordingUi ui;
+    const std::filesystem::path oldHeader = p.doc.GetPathName();
+    const std::string oldLock = p.doc.LockPath();
+    std::filesystem::create_directories(p.dir / "copy");
+    std::filesystem::create_directories(p.dir / "q" / "ApplicationConfig");
+    std::vector<CMainFrame::FileRequest> asked;
+    std::string answer = (p.dir / "copy" / "appconfig.h").string();
+    p.frame->askFileName = [&](const CMainFrame::FileRequest& r) {
+        asked.push_back(r);
+        return answer;
+    };
+
+    p.frame->Action(Cmd::SaveCopyAs)->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].title, "Save Copy As");
+    EXPECT_TRUE(std::filesystem::exists(answer));
+    EXPECT_EQ(p.doc.GetPathName(), oldHeader.string());
+    EXPECT_FALSE(std::filesystem::exists(LockFile::LockPathFor(answer)));
+
+    answer = (p.dir / "q" / "ApplicationConfig" / "appconfig.h").string();
+    p.frame->Action(Cmd::SaveAs)->trigger();
+    EXPECT_EQ(asked.back().title, "Save As");
+    EXPECT_EQ(p.doc.GetPathName(), answer);
+    EXPECT_EQ(p.frame->windowTitle().toStdString(), "q (appconfig.h)[*] - Quorix Ormix");
+    EXPECT_TRUE(std::filesystem::exists(p.doc.LockPath()));
+    EXPECT_FALSE(std::filesystem::exists(oldLock));
+
+    // A cancelled dialog saves nothing.
+    answer.clear();
+    p.frame->Action(Cmd::SaveAs)->trigger();
+    EXPECT_EQ(p.doc.GetPathName(), (p.dir / "q" / "ApplicationConfig" / "appconfig.h").string());
+    EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST(EditorBeacon, ASecondEditorRaisesTheFirst)
+{
+    TestApp();
+    CEditorBeacon beacon;
+    int raised = 0;
+    ASSERT_TRUE(beacon.Listen([&] { ++raised; }));
+    EXPECT_TRUE(CEditorBeacon::Activate(static_cast<unsigned>(QCoreApplication::applicationPid())));
+    for (int i = 0; i < 50 && !raised; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(raised, 1);
+    // No editor with that process id: nobody answers.
+    EXPECT_FALSE(CEditorBeacon::Activate(0x7FFFFFF0u, 100));
 }
