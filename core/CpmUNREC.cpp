@@ -34,8 +34,9 @@ void CpmUNREC::ReadMacros(MacroTable& table)
             continue;
         if (m_defs.size() >= kMaxDefinitions)
             break;
-        // Both sides trimmed, so the comment does not widen with every save.
-        m_defs.push_back(Definition{Cut(e.name, kNameMax), Cut(e.value, kValueMax), Cut(Trim(e.comment), kCommentMax)});
+        // Both sides trimmed, so the comment does not widen with every save. The value is kept
+        // whole: a long string literal cut short would swallow the rest of the header next time.
+        m_defs.push_back(Definition{Cut(e.name, kNameMax), e.value, Cut(Trim(e.comment), kCommentMax)});
     }
     m_foundInHeader = !m_defs.empty();
     SetIncluded(!m_defs.empty());

@@ -9,7 +9,6 @@ class CpmUNREC : public CModuleBase {
 public:
     static constexpr size_t kMaxDefinitions = 1000;
     static constexpr size_t kNameMax = 79;
-    static constexpr size_t kValueMax = 79;
     static constexpr size_t kCommentMax = 255;
 
     struct Definition {

@@ -221,8 +221,10 @@ int LoadRegisters(CModuleBase& module, MacroTable& table)
         r.SetText(e->value);
         if (r.flags & REG_STRING) {
             r.value = 1;
-            if ((r.flags & REG_QUOTED) && r.text.size() >= 2 && r.text.front() == '"' && r.text.back() == '"')
-                r.text = r.text.substr(1, r.text.size() - 2);
+            // The quotes go before the cut, so that the writer's quotes always pair up.
+            const std::string& v = e->value;
+            if ((r.flags & REG_QUOTED) && v.size() >= 2 && v.front() == '"' && v.back() == '"')
+                r.SetText(v.substr(1, v.size() - 2));
         } else {
             uint32_t v;
             if (ParseCInteger(r.text, v)) {

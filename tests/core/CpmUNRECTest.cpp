@@ -100,6 +100,26 @@ TEST(CpmUNREC, LimitAndCapacities)
     UnrecDoc big("#define " + name + " " + value + " /*" + comment + "*/\n");
     ASSERT_EQ(big.unrec->Definitions().size(), 1u);
     EXPECT_EQ(big.unrec->Definitions()[0].name, name.substr(0, 79));
-    EXPECT_EQ(big.unrec->Definitions()[0].value, value.substr(0, 79));
+    EXPECT_EQ(big.unrec->Definitions()[0].value, value) << "values are written back whole";
     EXPECT_EQ(big.unrec->Definitions()[0].comment, comment.substr(0, 255));
+}
+
+TEST(CpmUNREC, LongStringLiteralsSurviveTwoSaves)
+{
+    // Cut to 79 characters, the literal lost its closing quote and swallowed the lines after it.
+    const std::string banner = "\"Welcome to the Fennick demo board, firmware for the Quorix evaluation kit, rev B\"";
+    const std::string header = "#define BANNER " + banner + "\n#define AFTER_IT 1\n";
+    std::string text = header;
+    for (int save = 0; save < 2; ++save) {
+        UnrecDoc u(text);
+        std::string modules;
+        ASSERT_TRUE(BuildModulesText(u.doc, modules));
+        text = ComposeHeader(u.doc, modules, 0);
+    }
+    MacroTable t;
+    ParseHeaderText(text, t);
+    ASSERT_NE(t.Find("BANNER"), nullptr);
+    EXPECT_EQ(t.Find("BANNER")->value, banner);
+    ASSERT_NE(t.Find("AFTER_IT"), nullptr);
+    EXPECT_EQ(t.Find("AFTER_IT")->value, "1");
 }

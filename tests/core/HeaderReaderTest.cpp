@@ -289,6 +289,10 @@ TEST(LoadRegisters, QuotesCapacitiesAndNonQuoted)
     EXPECT_EQ(l.m->FindRegister("HANDLER")->text, "\"quoted\"") << "a string register without REG_QUOTED keeps them";
     EXPECT_EQ(l.m->FindRegister("HANDLER")->comment.size(), REG_COMMENT_MAX);
     EXPECT_EQ(l.m->FindRegister("CONFIG_INIT")->text.size(), REG_TEXT_MAX);
+
+    // A long quoted text loses its quotes before the cut, so it is written back with both.
+    Loaded q("#define TST_NAME \"" + longValue + "\"\n");
+    EXPECT_EQ(q.m->FindRegister("NAME")->text, longValue.substr(0, REG_TEXT_MAX));
 }
 
 // ---- project globals ----
