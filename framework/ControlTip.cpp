@@ -52,10 +52,13 @@ void CControlTip::Show(QWidget* control, const QString& text, const QString& tit
         }
     if (CanMovePointer()) {
         // The pointer goes onto the control, so the movement that closes the tip starts there.
+        const QPointer<QWidget> guard(control);
         QApplication::setOverrideCursor(Qt::BlankCursor);
         QCursor::setPos(control->mapToGlobal(QPoint(8, 0)));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QApplication::restoreOverrideCursor();
+        if (!guard)
+            return; // the pending work took the control away
     }
     g_tip = new CControlTip(control, text, title, icon);
     g_tip->show();
