@@ -10,11 +10,23 @@
 class QWidget;
 
 struct HtmlEngineEvents {
-    // A navigation is about to start; false keeps it from loading.
-    std::function<bool(const QUrl& url)> navigation;
+    // A navigation of the page or of one of its frames is about to start; false keeps it
+    // from loading.
+    std::function<bool(const QUrl& url, bool mainFrame)> navigation;
     // A document finished loading (ok false when it failed or was stopped).
     std::function<void(bool ok)> loadFinished;
+    // Off: nothing from the network loads at all (the engine runs without its sandbox).
+    bool remoteContent = true;
 };
+
+// Schemes whose content comes from this machine (or from the page itself).
+inline bool IsLocalScheme(const QString& scheme)
+{
+    for (const char* s : {"file", "qrc", "data", "blob", "about", "ormix", "ormixna"})
+        if (scheme.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 class IHtmlEngineView {
 public:

@@ -4,6 +4,8 @@
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -44,24 +46,38 @@ void PrepareEngine()
             profile->installUrlSchemeHandler(name, handler);
 }
 
+// Without its sandbox the engine must not run anything from the network: every request
+// that does not stay on this machine is refused.
+class LocalOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (!IsLocalScheme(info.requestUrl().scheme()))
+            info.block(true);
+    }
+};
+
 class EnginePage : public QWebEnginePage {
 public:
-    EnginePage(QObject* parent, std::function<bool(const QUrl&)> navigation)
+    EnginePage(QObject* parent, const HtmlEngineEvents& events)
         : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent)
-        , m_navigation(std::move(navigation))
+        , m_navigation(events.navigation)
     {
+        if (!events.remoteContent)
+            setUrlRequestInterceptor(new LocalOnly(this));
     }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
-        if (m_navigation && !m_navigation(url))
+        if (m_navigation && !m_navigation(url, isMainFrame))
             return false;
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
 
 private:
-    std::function<bool(const QUrl&)> m_navigation;
+    std::function<bool(const QUrl&, bool)> m_navigation;
 };
 
 class EngineView final : public QWebEngineView, public IHtmlEngineView {
@@ -70,7 +86,7 @@ public:
         : QWebEngineView(parent)
         , m_loadFinished(events.loadFinished)
     {
-        setPage(new EnginePage(this, events.navigation));
+        setPage(new EnginePage(this, events));
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
             if (m_loadFinished)
                 m_loadFinished(ok);

@@ -93,7 +93,8 @@ CHtmlPage::CHtmlPage(QWidget* parent)
     lay->setContentsMargins(0, 0, 0, 0);
     if (HtmlEngineCreateFn create = LoadEngine()) {
         HtmlEngineEvents ev;
-        ev.navigation = [this](const QUrl& url) { return OnNavigation(url); };
+        ev.navigation = [this](const QUrl& url, bool mainFrame) { return OnNavigation(url, mainFrame); };
+        ev.remoteContent = RemoteContentAllowed();
         ev.loadFinished = [this](bool ok) {
             // Like a posted message: the module refills after the engine's own handling.
             if (ok)
@@ -144,16 +145,27 @@ std::string CHtmlPage::Address() const
     return m_engine ? m_engine->Url().toString().toStdString() : std::string();
 }
 
-bool CHtmlPage::OnNavigation(const QUrl& url)
+bool CHtmlPage::RemoteContentAllowed()
+{
+    return qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")
+        && !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("no-sandbox"));
+}
+
+bool CHtmlPage::OnNavigation(const QUrl& url, bool mainFrame)
 {
     const QString scheme = url.scheme().toLower();
-    if (scheme != u"ormix" && scheme != u"ormixna")
+    const bool program = scheme == u"ormix" || scheme == u"ormixna";
+    if (!program && (IsLocalScheme(scheme) || RemoteContentAllowed()))
         return true;
+    // An outside address the unsandboxed view must not load goes to the desktop instead,
+    // through the same link handling; frames of such addresses simply stay empty.
+    if (!program && !mainFrame)
+        return false;
     LinkNotify n;
     n.sender = this;
     n.controlId = m_id;
     n.code = -2001;
-    n.address = QUrl::fromPercentEncoding(url.toEncoded()).toStdString();
+    n.address = program ? QUrl::fromPercentEncoding(url.toEncoded()).toStdString() : url.toString().toStdString();
     // Answered after the engine's callback: following it may hide or replace this form.
     QTimer::singleShot(0, this, [this, n] {
         if (m_linkHandler)

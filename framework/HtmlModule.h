@@ -27,7 +27,9 @@ bool HtmlEngineAvailable();
 constexpr int kHtmlPageControlId = 0xE900;
 
 // The page view. Program links ("ormix:", "ormixna:") never load: they become link
-// notifications. Everything else loads as in a browser.
+// notifications. Everything else loads as in a browser, except that a view whose engine runs
+// without its sandbox (as root) loads nothing from the network: such a link is handed on as
+// an outside link, which the desktop opens.
 class CHtmlPage : public QWidget {
 public:
     explicit CHtmlPage(QWidget* parent = nullptr);
@@ -49,9 +51,11 @@ public:
 
     // A local file name becomes a file address; addresses with a scheme stay as they are.
     static QUrl AddressToUrl(const std::string& address);
+    // Whether pages may load from the network: only while the engine has its sandbox.
+    static bool RemoteContentAllowed();
 
 private:
-    bool OnNavigation(const QUrl& url);
+    bool OnNavigation(const QUrl& url, bool mainFrame);
 
     IHtmlEngineView* m_engine = nullptr;
     int m_id = kHtmlPageControlId;

@@ -30,6 +30,7 @@ function Boom(x) { throw new Error('boom ' + x); }
 </script></head><body>
 <a id="nav" href="ormix:OTHER/PAGE?Pin 3 is used">pin</a>
 <a id="ext" href="second.html">second</a>
+<a id="web" href="http://127.0.0.1:9/manual.html">web</a>
 </body></html>
 )";
 
@@ -96,9 +97,14 @@ public:
         return true;
     }
     void ShowControlTip(QWidget*, const std::string&, const std::string&) override {}
-    bool OpenExternal(const std::string&) override { return true; }
+    bool OpenExternal(const std::string& address) override
+    {
+        external.push_back(address);
+        return true;
+    }
     QWidget* ModulePane() override { return nullptr; }
     std::vector<CModuleBase*> shown;
+    std::vector<std::string> external;
 };
 
 struct Result {
@@ -272,4 +278,21 @@ TEST_F(PageFixture, ProgramLinksBecomeNotificationsOutsideLinksLoad)
     ASSERT_TRUE(WaitFor([&] { return page->completes > completes; }, kWaitMs));
     EXPECT_NE(page->Page()->Address().find("second.html"), std::string::npos);
     EXPECT_EQ(host.shown.size(), 1u);
+}
+
+TEST_F(PageFixture, NetworkLinksLoadOnlyWhileTheEngineHasItsSandbox)
+{
+    ShowPage();
+    const std::string address = page->Page()->Address();
+    Call("eval", {"document.getElementById('web').click(); true"});
+    if (CHtmlPage::RemoteContentAllowed()) {
+        ASSERT_TRUE(WaitFor([&] { return page->Page()->Address().find("127.0.0.1") != std::string::npos; }));
+        EXPECT_TRUE(host.external.empty());
+    } else {
+        // Run as root the view stays local; the desktop gets the address.
+        ASSERT_TRUE(WaitFor([&] { return !host.external.empty(); }));
+        EXPECT_EQ(host.external, std::vector<std::string>{"http://127.0.0.1:9/manual.html"});
+        EXPECT_EQ(page->Page()->Address(), address);
+        EXPECT_TRUE(host.shown.empty());
+    }
 }
