@@ -303,8 +303,9 @@ QSize CMarkupStatic::minimumSizeHint() const
 
 void CMarkupStatic::paintEvent(QPaintEvent*)
 {
+    // The background is the parent's (or the widget's own fill when one is set), as for
+    // any label; the text is drawn over it.
     QPainter p(this);
-    p.fillRect(rect(), palette().color(backgroundRole()));
     const QColor normal = palette().color(foregroundRole());
     for (const MarkupToken& t : Layout().tokens) {
         QColor c = normal;
