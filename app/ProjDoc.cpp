@@ -14,6 +14,7 @@
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
+#include "CpmSIM.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
 #include "CpmUNREC.h"
@@ -43,7 +44,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"BDLC", {}},
         {"CORE", Make<CpmCORE>()},
         {"IPBI", {}},
-        {"SIM", {}},
+        {"SIM", Make<CpmSIM>()},
         {"ICTL", Make<CpmICTL>()},
         {"ICTL_MAIN", Make<CpmICTL_MAIN>()},
         {"ICTL_PER", Make<CpmICTL_PER>()},

@@ -1,4 +1,5 @@
 // Bus arbiter fields and the start-up module's locking rules.
+#include "CpmSIM.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
 #include "ProjectFixture.h"
@@ -102,4 +103,19 @@ TEST(Startup, EachCoreActionInOnePassOnly)
     EXPECT_TRUE(s->IsControlEnabled(S::IDC_CORE0_MMU));
     EXPECT_TRUE(s->IsControlEnabled(S::IDC_COREF_MMU));
     EXPECT_TRUE(s->IsControlEnabled(S::IDC_COREF_INTERRUPTS));
+}
+
+TEST(Sim, OverviewLinksEveryTimer)
+{
+    const std::string gpt = CpmSIM::TimerLine();
+    EXPECT_NE(gpt.find("<A HREF=\"ormix:GPT\">Eight General Purpose Timers</A> (<A HREF=ormix:GPT0>GPT0</A>, "),
+              std::string::npos);
+    EXPECT_NE(gpt.find(", <A HREF=ormix:GPT7>GPT7</A>)"), std::string::npos);
+    EXPECT_NE(CpmSIM::SliceTimerLine().find("(<A HREF=ormix:SLT0>SLT0</A>, <A HREF=ormix:SLT1>SLT1</A>)"),
+              std::string::npos);
+    TestProject p("SIM SIM NONE -\n", "");
+    auto* sim = p.Get<CpmSIM>("SIM");
+    ASSERT_NE(sim, nullptr);
+    EXPECT_FALSE(sim->IsSelectable());
+    EXPECT_FALSE(sim->IsIncluded());
 }
