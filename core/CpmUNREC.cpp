@@ -1,5 +1,6 @@
 #include "CpmUNREC.h"
 
+#include "HeaderWriter.h"
 #include "ProjDocBase.h"
 #include "TextUtil.h"
 
@@ -59,12 +60,12 @@ bool CpmUNREC::WriteMacros(std::string& out)
         std::string line = "#define   " + d.name;
         if (line.size() < 40)
             line.append(40 - line.size(), ' ');
-        line += " " + d.value;
+        line += " " + SafeMacroBody(d.value);
         if (keep) {
             if (line.size() < 50)
                 line.append(50 - line.size(), ' ');
             if (!d.comment.empty())
-                line += " /* " + d.comment + " */";
+                line += " /* " + SafeCommentText(d.comment) + " */";
         }
         out += line + "\n";
     }

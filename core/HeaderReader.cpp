@@ -23,6 +23,8 @@ void ParseHeaderText(const std::string& bytes, MacroTable& table)
     tk.StartRecording();
 
     bool preamblePending = true;
+    // Where the latest comment or literal lies in the record, while the preamble is pending.
+    size_t regionStart = std::string::npos, regionEnd = 0;
     std::string guard;
     std::string lastComment;
     int lastCommentLine = -10;
@@ -30,6 +32,10 @@ void ParseHeaderText(const std::string& bytes, MacroTable& table)
 
     while (tk.NextToken(tok, false, false)) {
         const HeaderTokenizer::Delimiter* d = tk.CurrentDelimiter();
+        if (d && preamblePending) {
+            regionEnd = tk.RecordedLength();
+            regionStart = regionEnd - std::min(tk.ConsumedLength(), regionEnd);
+        }
         if (d && d->open == "/*.") {
             if (!tok.empty() && tok.back() == '.') {
                 table.trailer = tk.RestOfFile();
@@ -97,7 +103,11 @@ void ParseHeaderText(const std::string& bytes, MacroTable& table)
                 continue;
             }
             const std::string rec = tk.RecordedPrefix(defineStart);
-            const size_t lf = rec.rfind('\n');
+            size_t lf = rec.rfind('\n');
+            // A comment or literal that ends on the definition's line stays whole: cut open, it
+            // would swallow the banner written after the preamble.
+            if (lf != std::string::npos && regionStart < lf && lf < regionEnd)
+                lf = regionEnd;
             table.preamble = lf == std::string::npos ? std::string() : rec.substr(0, lf);
             preamblePending = false;
         }

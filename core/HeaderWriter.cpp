@@ -109,6 +109,40 @@ std::string ComposeHeader(const CProjDocBase& doc, const std::string& modulesTex
     return s;
 }
 
+std::string SafeMacroBody(const std::string& body)
+{
+    // The reader's rules: literals end at their next quote, no escapes.
+    size_t i = 0;
+    while (i < body.size()) {
+        const char c = body[i];
+        size_t close = std::string::npos;
+        size_t skip = 1;
+        if (c == '"' || c == '\'') {
+            close = body.find(c, i + 1);
+        } else if (c == '/' && i + 1 < body.size() && body[i + 1] == '*') {
+            close = body.find("*/", i + 2);
+            skip = 2;
+        } else {
+            ++i;
+            continue;
+        }
+        if (close == std::string::npos)
+            return SafeMacroBody(TrimRight(body.substr(0, i)));
+        i = close + skip;
+    }
+    if (!body.empty() && body.back() == '\\')
+        return body + "/**/";
+    return body;
+}
+
+std::string SafeCommentText(const std::string& text)
+{
+    std::string t = ReplaceAll(text, "*/", "* /");
+    if (!t.empty() && t[0] == '.')
+        t.insert(0, " ");
+    return t;
+}
+
 std::string ReplaceExtension(const std::string& path, const std::string& ext)
 {
     fs::path p(path);

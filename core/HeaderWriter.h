@@ -18,5 +18,14 @@ std::string FormatBannerDate(std::time_t now);
 // folder, so a failed or interrupted save leaves the previous header intact.
 bool WriteHeader(CProjDocBase& doc, const std::string& path, const std::string& modulesText);
 
+// A macro body as it can be written: cut before a quote or "/*" that never closes, which would
+// swallow the lines after it when the header is read again, and with an empty comment after a
+// final backslash, which would join the next line.
+std::string SafeMacroBody(const std::string& body);
+
+// A kept comment's text for "/*" + text + "*/": an inner "*/" would end the comment early, and a
+// leading '.' would make it a generator marker.
+std::string SafeCommentText(const std::string& text);
+
 // Header path with its extension replaced.
 std::string ReplaceExtension(const std::string& path, const std::string& ext);

@@ -1,6 +1,7 @@
 #include "ModuleBase.h"
 
 #include "HeaderReader.h"
+#include "HeaderWriter.h"
 #include "ModuleTree.h"
 #include "ProjDocBase.h"
 #include "TextUtil.h"
@@ -391,7 +392,7 @@ bool CModuleBase::WriteMacros(std::string& out)
         if (r.flags & REG_STRING) {
             if (r.value == 0)
                 continue;
-            std::string body = (r.flags & REG_QUOTED) ? "\"" + r.text + "\"" : r.text;
+            const std::string body = SafeMacroBody((r.flags & REG_QUOTED) ? "\"" + r.text + "\"" : r.text);
             line = "#define " + macro + " " + align + " " + body;
         } else {
             line = "#define " + macro + " " + align + " " + FormatValue(r, true);
@@ -399,7 +400,7 @@ bool CModuleBase::WriteMacros(std::string& out)
         if (!r.comment.empty() && opt.keepUserComments) {
             if (line.size() < 50)
                 line.append(50 - line.size(), ' ');
-            line += " /*" + r.comment + " */";
+            line += " /*" + SafeCommentText(r.comment) + " */";
         }
         out += line + "\n";
     }

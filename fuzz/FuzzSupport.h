@@ -23,5 +23,6 @@ public:
     CModuleBase* CreateModule(const ModuleDescriptor* desc, CModuleBase* parent) override;
 };
 
-// Architecture of the header fuzzer: a few modules whose names match the example's macros.
+// Architecture of the header fuzzer: modules whose names match the example's macros; names are
+// unique, as no two real modules write the same macro.
 extern const char* const kFuzzArchitecture;

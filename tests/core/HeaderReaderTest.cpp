@@ -174,6 +174,9 @@ TEST(HeaderReader, PreambleGuardAndTrailer)
         {"empty preamble", banner + "#define A 1\n" + end, {{"A", "1"}}, "", "\n"},
         {"definitions after the end marker stay in the trailer", banner + end + "#define LATE 1\n", {}, "",
          "#define LATE 1\n"},
+        {"a comment ending on the first definition's line stays whole", "/* one\n * two */ #define A 1\n",
+         {{"A", "1"}}, "/* one\n * two */", "\n"},
+        {"so does a literal", "#pragma message(\"a\nb\") #define A 1\n", {{"A", "1"}}, "#pragma message(\"a\nb\"", "\n"},
     };
     for (const ReadCase& c : cases) {
         MacroTable t;

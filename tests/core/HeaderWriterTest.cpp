@@ -568,3 +568,55 @@ TEST(ComposeHeader, ClockFrequencies)
         EXPECT_EQ(at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at + 1), c.written) << c.macro;
     }
 }
+
+TEST(SafeMacroBody, NothingLeftOpen)
+{
+    struct Case {
+        const char *body, *written;
+    } cases[] = {
+        {"\"Fennick SDR 64MB@133 MHz\"", "\"Fennick SDR 64MB@133 MHz\""},
+        {"my_isr", "my_isr"},
+        {"\"cut short", ""},
+        {"name \"cut short", "name"},
+        {"'a' \"b\" x", "'a' \"b\" x"},
+        {"\"ab\"c\"", "\"ab\"c"},
+        {"don't", "don"},
+        {"a /* open", "a"},
+        {"a /* closed */ b", "a /* closed */ b"},
+        {"\"/* in a literal\"", "\"/* in a literal\""},
+        {"(1 + \\", "(1 + \\/**/"}, // a final backslash would join the next line
+        {"a \\ \"open", "a \\/**/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeMacroBody(c.body), c.written) << c.body;
+}
+
+TEST_F(WriterTest, StringRegistersNeverLeaveALiteralOpen)
+{
+    // A value cut to the record's capacity can end inside a literal.
+    ParseHeaderText("#define TST_HANDLER x\"" + std::string(100, 'a') + "\"\n#define AFTER 1\n", doc.Macros());
+    LoadRegisters(*m, doc.Macros());
+    REGINFO* name = m->FindRegister("NAME");
+    name->text = "say \"hi";
+    name->value = 1;
+    std::string text = Macros();
+    MacroTable again;
+    ParseHeaderText(text + "#define AFTER 1\n", again);
+    ASSERT_NE(again.Find("AFTER"), nullptr) << text;
+    EXPECT_EQ(again.Find("TST_HANDLER")->value, "x");
+    EXPECT_EQ(again.Find("TST_NAME")->value, "\"say \"hi") << "the quote that never closes is dropped";
+}
+
+TEST_F(WriterTest, KeptCommentsCannotEndEarlyOrBecomeMarkers)
+{
+    doc.Options().keepUserComments = true;
+    ParseHeaderText("#define TST_CONFIG_INIT 1 // a */ b\n#define TST_MODE_INIT 2 //.dot\n", doc.Macros());
+    LoadRegisters(*m, doc.Macros());
+    ASSERT_EQ(m->FindRegister("CONFIG_INIT")->comment, " a */ b");
+    MacroTable again;
+    ParseHeaderText(Macros() + "#define AFTER 1\n", again);
+    ASSERT_NE(again.Find("AFTER"), nullptr);
+    EXPECT_EQ(again.Find("TST_CONFIG_INIT")->comment, " a * / b");
+    EXPECT_EQ(again.Find("TST_MODE_INIT")->value, "0x0002U");
+    EXPECT_EQ(SafeCommentText(".x */"), " .x * /");
+}
