@@ -340,10 +340,24 @@ struct Builder {
                 } else if (field) {
                     grid->addWidget(field, row, 1, Qt::AlignLeft);
                 }
-                if (field)
+                if (field && c.type != NodeType::Computed)
                     l->setBuddy(field);
-                if (QWidget* u = MakeUnit(c, w))
-                    grid->addWidget(u, row, 2);
+                if (QWidget* u = MakeUnit(c, w)) {
+                    // A computed value reads with its unit; an input's unit lines up in its column.
+                    if (c.type == NodeType::Computed && field) {
+                        auto* box = new QWidget(w);
+                        auto* hl = new QHBoxLayout(box);
+                        hl->setContentsMargins(0, 0, 0, 0);
+                        field->setParent(box);
+                        u->setParent(box);
+                        hl->addWidget(field);
+                        hl->addWidget(u);
+                        hl->addStretch(1);
+                        grid->addWidget(box, row, 1, 1, 2);
+                    } else {
+                        grid->addWidget(u, row, 2);
+                    }
+                }
             } else if (QWidget* cw = Make(c, w)) {
                 grid->addWidget(cw, row, 0, 1, 4);
             }
