@@ -213,6 +213,18 @@ void CSetCtrl::ComposeLabel()
     m_suffix = suffix;
 }
 
+void CSetCtrl::HandlerLabel(const std::string& label)
+{
+    // Without a register the handlers are all there is: the label is the one given.
+    if (!m_reg) {
+        m_regFormat.clear();
+        m_bindLabel = label;
+        ComposeLabel();
+    } else if (!label.empty()) {
+        SetLabel(label);
+    }
+}
+
 void CSetCtrl::BindRegister(REGINFO* reg, const std::string& label)
 {
     m_reg = reg;
@@ -461,13 +473,7 @@ void CSetMode::SetHandlers(SetHandler set, GetHandler get, const std::string& la
 {
     m_set = std::move(set);
     m_get = std::move(get);
-    if (!m_reg) {
-        m_regFormat.clear();
-        m_bindLabel = label;
-        ComposeLabel();
-    } else if (!label.empty()) {
-        SetLabel(label);
-    }
+    HandlerLabel(label);
 }
 
 bool CSetMode::ItemNumber(const std::string& item, int64_t& number)
@@ -702,13 +708,7 @@ void CSetValue::SetHandlers(Setter setter, Getter getter, const std::string& lab
 {
     m_setter = std::move(setter);
     m_getter = std::move(getter);
-    if (!m_reg) {
-        m_regFormat.clear();
-        m_bindLabel = label;
-        ComposeLabel();
-    } else if (!label.empty()) {
-        SetLabel(label);
-    }
+    HandlerLabel(label);
 }
 
 void CSetValue::SetHex(bool hex)

@@ -68,6 +68,7 @@ public:
 
 protected:
     void BindRegister(REGINFO* reg, const std::string& label);
+    void HandlerLabel(const std::string& label);
     void ComposeLabel();
     void Notify(int hint);
     void LogLine(const std::string& line) const;

@@ -145,10 +145,10 @@ void CSetExtClock::AttachWidget(QWidget* widget)
     for (const auto& it : m_items)
         c->addItem(QString::fromStdString(it));
     m_loading = false;
-    QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString&) {
+    Track(QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString&) {
         if (!m_loading)
             UpdateRegister();
-    });
+    }));
     UpdateFromRegister();
 }
 
