@@ -122,14 +122,18 @@ std::string SafeMacroBody(const std::string& body)
         } else if (c == '/' && i + 1 < body.size() && body[i + 1] == '*') {
             close = body.find("*/", i + 2);
             skip = 2;
+        } else if ((c == '\n' && (i == 0 || body[i - 1] != '\\')) || (c == '/' && i + 1 < body.size() && body[i + 1] == '/')) {
+            break; // the definition would end here
         } else {
             ++i;
             continue;
         }
         if (close == std::string::npos)
-            return SafeMacroBody(TrimRight(body.substr(0, i)));
+            break;
         i = close + skip;
     }
+    if (i < body.size())
+        return SafeMacroBody(TrimRight(body.substr(0, i)));
     if (!body.empty() && body.back() == '\\')
         return body + "/**/";
     return body;

@@ -19,8 +19,9 @@ std::string FormatBannerDate(std::time_t now);
 bool WriteHeader(CProjDocBase& doc, const std::string& path, const std::string& modulesText);
 
 // A macro body as it can be written: cut before a quote or "/*" that never closes, which would
-// swallow the lines after it when the header is read again, and with an empty comment after a
-// final backslash, which would join the next line.
+// swallow the lines after it when the header is read again, and before a line break outside a
+// literal, which would end the definition; an empty comment after a final backslash, which
+// would join the next line.
 std::string SafeMacroBody(const std::string& body);
 
 // A kept comment's text for "/*" + text + "*/": an inner "*/" would end the comment early, and a

@@ -586,6 +586,10 @@ TEST(SafeMacroBody, NothingLeftOpen)
         {"\"/* in a literal\"", "\"/* in a literal\""},
         {"(1 + \\", "(1 + \\/**/"}, // a final backslash would join the next line
         {"a \\ \"open", "a \\/**/"},
+        {"one\n#define X 1", "one"}, // a line break would end the definition
+        {"a // b", "a"},
+        {"(1 + \\\n 2)", "(1 + \\\n 2)"}, // a continuation stays
+        {"\"two\nlines\"", "\"two\nlines\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SafeMacroBody(c.body), c.written) << c.body;
