@@ -71,24 +71,6 @@ std::string WithoutBannerDate(const std::string& text)
     return out;
 }
 
-bool SetImmutable(const fs::path& p, bool on)
-{
-    if (geteuid() != 0) {
-        fs::permissions(p, on ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all, fs::perm_options::replace);
-        return true;
-    }
-    int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return ok;
-}
 
 // The example's own user definitions, which must come through every regeneration.
 const std::map<std::string, std::string> kUserDefinitions = {
@@ -200,13 +182,13 @@ TEST(Reprocess, BadInputTouchesNothing)
         if (c.readOnlyHeader)
             fs::permissions(header, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
         const auto before = Snapshot(project);
-        if (c.readOnlyFolder && !SetImmutable(header.parent_path(), true)) {
+        if (c.readOnlyFolder && !MakeFolderReadOnly(header.parent_path(), true)) {
             std::printf("[ SKIPPED  ] %s: this file system cannot refuse new entries to root\n", c.what);
             continue;
         }
         ProcessResult r = Ormixcfg({"--reprocess", project.string()}, program);
         if (c.readOnlyFolder)
-            SetImmutable(header.parent_path(), false);
+            MakeFolderReadOnly(header.parent_path(), false);
         EXPECT_NE(r.exitCode, 0) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
         EXPECT_EQ(Snapshot(project), before) << c.what << ": files were touched";

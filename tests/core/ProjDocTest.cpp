@@ -44,24 +44,6 @@ struct ProjectFixture {
     TestModule* Module(const std::string& name) { return static_cast<TestModule*>(FindModule(&doc, name)); }
 };
 
-bool SetImmutable(const fs::path& p, bool on)
-{
-    if (geteuid() != 0) {
-        fs::permissions(p, on ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all, fs::perm_options::replace);
-        return true;
-    }
-    int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return ok;
-}
 
 struct CurrentFolder {
     explicit CurrentFolder(const fs::path& p) : saved(fs::current_path()) { fs::current_path(p); }
@@ -354,8 +336,8 @@ TEST(ProjDoc, FailedSavesLeaveTheHeaderAsItWas)
              return true;
          },
          [](ProjectFixture&) {}, "Destination file '%H' is write-protected. Overwrite?"},
-        {"read-only folder", [](ProjectFixture& f) { return SetImmutable(f.header.parent_path(), true); },
-         [](ProjectFixture& f) { SetImmutable(f.header.parent_path(), false); },
+        {"read-only folder", [](ProjectFixture& f) { return MakeFolderReadOnly(f.header.parent_path(), true); },
+         [](ProjectFixture& f) { MakeFolderReadOnly(f.header.parent_path(), false); },
          "Can not create backup file. Operation aborted."},
         {"a module refuses its input",
          [](ProjectFixture& f) {

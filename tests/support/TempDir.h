@@ -23,3 +23,7 @@ const std::filesystem::path& TestRoot();
 
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+// Makes a folder refuse new entries, also for root (the immutable flag); false when this file
+// system cannot.
+bool MakeFolderReadOnly(const std::filesystem::path& dir, bool on);
