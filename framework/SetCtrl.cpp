@@ -520,15 +520,9 @@ void CSetMode::AttachWidget(QWidget* widget)
         return;
     m_editable = c->isEditable();
     FillWidget();
-    Track(QObject::connect(c, &QComboBox::activated, c, [this](int) {
-        if (!m_loading)
-            UpdateRegister();
-    }));
+    WriteOnSignal(c, &QComboBox::activated);
     if (c->isEditable())
-        Track(QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString&) {
-            if (!m_loading)
-                UpdateRegister();
-        }));
+        WriteOnSignal(c, &QComboBox::editTextChanged);
     UpdateFromRegister();
 }
 
@@ -773,10 +767,7 @@ void CSetValue::AttachWidget(QWidget* widget)
     auto* e = qobject_cast<QLineEdit*>(widget);
     if (!e)
         return;
-    Track(QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString&) {
-        if (!m_loading)
-            UpdateRegister();
-    }));
+    WriteOnSignal(e, &QLineEdit::textChanged);
     UpdateFromRegister();
 }
 

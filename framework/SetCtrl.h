@@ -5,6 +5,7 @@
 #include "Registers.h"
 
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 
 #include <cstdint>
@@ -90,6 +91,15 @@ protected:
     QWidget* m_wnd = nullptr;
     // Links to the widget, cut when the control or the widget goes first.
     void Track(QMetaObject::Connection c) { m_links.push_back(c); }
+    // The user's edits in the widget go into the register; showing the register does not echo.
+    template <class Widget, class Signal>
+    void WriteOnSignal(Widget* w, Signal signal)
+    {
+        Track(QObject::connect(w, signal, w, [this] {
+            if (!m_loading)
+                UpdateRegister();
+        }));
+    }
     void CutLinks();
     std::vector<QMetaObject::Connection> m_links;
     QPointer<QObject> m_events;

@@ -145,10 +145,7 @@ void CSetExtClock::AttachWidget(QWidget* widget)
     for (const auto& it : m_items)
         c->addItem(QString::fromStdString(it));
     m_loading = false;
-    Track(QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString&) {
-        if (!m_loading)
-            UpdateRegister();
-    }));
+    WriteOnSignal(c, &QComboBox::editTextChanged);
     UpdateFromRegister();
 }
 

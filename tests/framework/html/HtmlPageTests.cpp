@@ -5,6 +5,7 @@
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
+#include "TestHosts.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -79,33 +80,9 @@ public:
     std::vector<LinkNotify> links;
 };
 
-class PageDoc : public CProjDocBase {
-public:
-    CModuleBase* CreateModule(const ModuleDescriptor* d, CModuleBase* parent) override
-    {
-        if (d)
-            return AdoptModule(std::make_unique<CpmPAGE>(parent, *d));
-        return CProjDocBase::CreateModule(d, parent);
-    }
-};
+using PageDoc = OneClassDoc<CpmPAGE>;
 
-class RecordingHost : public IModuleHost {
-public:
-    bool ShowModule(CModuleBase* m, bool) override
-    {
-        shown.push_back(m);
-        return true;
-    }
-    void ShowControlTip(QWidget*, const std::string&, const std::string&) override {}
-    bool OpenExternal(const std::string& address) override
-    {
-        external.push_back(address);
-        return true;
-    }
-    QWidget* ModulePane() override { return nullptr; }
-    std::vector<CModuleBase*> shown;
-    std::vector<std::string> external;
-};
+using RecordingHost = RecordingModuleHost;
 
 struct Result {
     bool done = false;

@@ -7,6 +7,7 @@
 #include "ProjDocBase.h"
 #include "QtApp.h"
 #include "TempDir.h"
+#include "TestHosts.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -262,28 +263,9 @@ public:
 };
 const REGDEF CpmNOTE::kRegs[] = {{"CONFIG_INIT", 0, 0x14}};
 
-class NoteDoc : public CProjDocBase {
-public:
-    CModuleBase* CreateModule(const ModuleDescriptor* d, CModuleBase* parent) override
-    {
-        if (d)
-            return AdoptModule(std::make_unique<CpmNOTE>(parent, *d));
-        return CProjDocBase::CreateModule(d, parent);
-    }
-};
+using NoteDoc = OneClassDoc<CpmNOTE>;
 
-class RecordingHost : public IModuleHost {
-public:
-    bool ShowModule(CModuleBase* m, bool) override
-    {
-        shown.push_back(m);
-        return true;
-    }
-    void ShowControlTip(QWidget*, const std::string&, const std::string&) override {}
-    bool OpenExternal(const std::string&) override { return true; }
-    QWidget* ModulePane() override { return nullptr; }
-    std::vector<CModuleBase*> shown;
-};
+using RecordingHost = RecordingModuleHost;
 
 struct FormFixture : ::testing::Test {
     void SetUp() override
