@@ -295,8 +295,7 @@ std::vector<CpmCDM::ClockWarning> CpmCDM::ClockWarnings(const Clocks& c, bool qu
                      "Halyon Core Clock frequency should be kept below 400 MHz (see Quorix Hardware Specification)"});
     // Without a clock the PLL is not running out of range: no warning for a PLL output of 0.
     w.push_back({IDC_WARN_CORE_PLL, den >= 2 && c.pllout > 0.0f && (c.pllout < 400.0f || c.pllout > 1200.0f),
-                 "Halyon Core PLL Output Clock frequency should be kept between 400 and 1200 MHz (see Quorix Hardware "
-                 "Specification)"});
+                 "Halyon Core PLL Output Clock frequency should be kept between 400 and 1200 MHz (see Quorix Hardware Specification)"});
     w.push_back({IDC_WARN_IPB, c.ipb > 133.0f, "IP Bus Clock frequency should be kept below 133 MHz"});
     w.push_back({IDC_WARN_PCI, c.pci > 66.0f, "PCI Clock frequency should be kept below 66 MHz"});
     return w;
