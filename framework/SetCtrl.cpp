@@ -213,6 +213,16 @@ void CSetCtrl::ComposeLabel()
     m_suffix = suffix;
 }
 
+std::string CSetCtrl::DescribeValue(std::string value, int style, bool colon) const
+{
+    if (style & 0x100)
+        value = "\"" + value + "\"";
+    std::string s = m_label + (colon ? ": " : "") + value;
+    if (!m_suffix.empty())
+        s += " " + m_suffix;
+    return s;
+}
+
 void CSetCtrl::HandlerLabel(const std::string& label)
 {
     // Without a register the handlers are all there is: the label is the one given.
@@ -651,12 +661,7 @@ std::string CSetMode::GetDescription(bool withValue, int style) const
     if (!withValue)
         return m_label;
     std::string v = SelectedText();
-    if (style & 0x100)
-        v = "\"" + v + "\"";
-    std::string s = m_label + ((style & 0x200) ? "" : ": ") + v;
-    if (!m_suffix.empty())
-        s += " " + m_suffix;
-    return s;
+    return DescribeValue(v, style, !(style & 0x200));
 }
 
 void CSetMode::SelfTest()
@@ -779,12 +784,7 @@ void CSetValue::UpdateFromRegister()
     m_loading = true;
     e->setText(QString::fromStdString(FormatValue(GetRegisterValue())));
     m_loading = false;
-    if (m_module || m_sub) {
-        if (m_sub)
-            m_sub->SetBackColor(GetControlId() & 0xFFFF, kDefaultColor);
-        else
-            m_module->SetBackColor(GetControlId(), kDefaultColor);
-    }
+    SetInputBack(kDefaultColor);
 }
 
 void CSetValue::ShowValue(uint32_t value)
@@ -923,20 +923,22 @@ void CSetValue::UpdateRegister()
         return;
     bool ok = false;
     uint32_t v = GetValue(&ok, false);
-    const int id = GetControlId();
     if (ok) {
         SetRegisterValue(v);
-        if (m_sub)
-            m_sub->SetBackColor(id & 0xFFFF, kDefaultColor);
-        else if (m_module)
-            m_module->SetBackColor(id, kDefaultColor);
+        SetInputBack(kDefaultColor);
         Notify(HINT_VALUE_WRITTEN);
     } else {
-        if (m_sub)
-            m_sub->SetBackColor(id & 0xFFFF, kInvalidInputBack);
-        else if (m_module)
-            m_module->SetBackColor(id, kInvalidInputBack);
+        SetInputBack(kInvalidInputBack);
     }
+}
+
+void CSetValue::SetInputBack(int color)
+{
+    // Inside a sub-dialog the colour belongs to the sub-dialog, else to the module form.
+    if (m_sub)
+        m_sub->SetBackColor(GetControlId() & 0xFFFF, color);
+    else if (m_module)
+        m_module->SetBackColor(GetControlId(), color);
 }
 
 void CSetValue::ToggleHexDec()
@@ -956,12 +958,7 @@ std::string CSetValue::GetDescription(bool withValue, int style) const
         v = StrFormat((style & 0x200) ? "%x" : "0x%x", GetRegisterValue());
     else
         v = FormatValue(GetRegisterValue());
-    if (style & 0x100)
-        v = "\"" + v + "\"";
-    std::string s = m_label + ": " + v;
-    if (!m_suffix.empty())
-        s += " " + m_suffix;
-    return s;
+    return DescribeValue(v, style, true);
 }
 
 void CSetValue::SelfTest()
@@ -1033,10 +1030,5 @@ std::string CSetString::GetDescription(bool withValue, int style) const
     if (!withValue)
         return m_label;
     std::string v = m_reg ? (m_reg->value ? m_reg->text : std::string()) : m_text;
-    if (style & 0x100)
-        v = "\"" + v + "\"";
-    std::string s = m_label + ": " + v;
-    if (!m_suffix.empty())
-        s += " " + m_suffix;
-    return s;
+    return DescribeValue(v, style, true);
 }

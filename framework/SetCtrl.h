@@ -70,6 +70,8 @@ public:
 protected:
     void BindRegister(REGINFO* reg, const std::string& label);
     void HandlerLabel(const std::string& label);
+    // "label: value suffix", the value quoted with style bit 0x100.
+    std::string DescribeValue(std::string value, int style, bool colon) const;
     void ComposeLabel();
     void Notify(int hint);
     void LogLine(const std::string& line) const;
@@ -225,6 +227,7 @@ public:
 
 private:
     bool RangeCheck(uint32_t value, const std::string& text, bool interactive);
+    void SetInputBack(int color);
     void FailInteractive(const std::string& message);
     BitField m_field;
     int m_offset = 0;
