@@ -74,6 +74,8 @@ public:
     virtual bool DiscardsHiddenForm() const;
     virtual void OnProjectText(const std::string& text);
     virtual bool ValidateControls(bool interactive);
+    // Everything ValidateControls would refuse a save for, without asking or showing anything.
+    virtual std::vector<std::string> SaveProblems() { return {}; }
     virtual void RefreshControls();
     virtual void ApplyControls();
     virtual void SelfTestControls();
@@ -95,6 +97,14 @@ public:
     // text when the form exists, and the document's warning list always.
     void SetWarning(int id, bool condition, const std::string& detail = {}, const std::string& text = {},
                     CModuleBase* source = nullptr);
+
+    // What the header held that the module could not take as written (a cut text, a value
+    // wider than its register, a definition inside a conditional group): one warning each
+    // until the next save.
+    static constexpr uint32_t kLoadNoteWarning = 0x7F00;
+    void AddLoadNote(const std::string& text) { m_loadNotes.push_back(text); }
+    const std::vector<std::string>& LoadNotes() const { return m_loadNotes; }
+    void ShowLoadNotes();
 
     // ---- identity ----
     const ModuleDescriptor& Descriptor() const { return m_desc; }
@@ -163,6 +173,8 @@ protected:
     bool m_docOwned = true;
     std::vector<SummaryItem> m_summary;
     std::vector<REGINFO*> m_barExtra;
+    std::vector<std::string> m_loadNotes;
+    size_t m_notesShown = 0;
 };
 
 // Macro name of a record: module name, '_', register name; a '-' name stands alone.
