@@ -21,6 +21,12 @@ namespace {
 std::vector<std::pair<dev_t, ino_t>>& HeldHere()
 {
     static std::vector<std::pair<dev_t, ino_t>> held;
+    static pid_t recordedBy = getpid();
+    if (recordedBy != getpid()) {
+        // A forked child inherits the list, not the locks.
+        held.clear();
+        recordedBy = getpid();
+    }
     return held;
 }
 
