@@ -249,6 +249,12 @@ void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zer
         *out = Cut(text, 30);
 }
 
+const Derivation* CModuleBase::GetDerivation(int id) const
+{
+    auto it = m_derivations.find(id);
+    return it == m_derivations.end() ? nullptr : &it->second;
+}
+
 void CModuleBase::UpdateControlStates() {}
 
 bool CModuleBase::ImportRegisters(CModuleBase* source, const std::vector<int>* selection, bool interactive)

@@ -1,12 +1,14 @@
 #pragma once
 // The data side of a peripheral module: descriptor, register records, included state, macros
 // and the module operations that run without any window. The form side is added by CModule.
+#include "Derivation.h"
 #include "MacroTable.h"
 #include "ModuleDescriptor.h"
 #include "Registers.h"
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,13 @@ public:
     void SetWarning(int id, bool condition, const std::string& detail = {}, const std::string& text = {},
                     CModuleBase* source = nullptr);
 
+    // The derivation of computed display id, set beside ShowFrequency/ShowTime/SetControlText;
+    // a display without one still works.
+    void SetDerivation(int id, Derivation why) { m_derivations[id] = std::move(why); }
+    void ClearDerivation(int id) { m_derivations.erase(id); }
+    const Derivation* GetDerivation(int id) const;
+    const std::map<int, Derivation>& Derivations() const { return m_derivations; }
+
     // ---- identity ----
     const ModuleDescriptor& Descriptor() const { return m_desc; }
     const std::string& Name() const { return m_desc.name; }
@@ -162,6 +171,7 @@ protected:
     bool m_discardHiddenForm = true;
     bool m_docOwned = true;
     std::vector<SummaryItem> m_summary;
+    std::map<int, Derivation> m_derivations;
     std::vector<REGINFO*> m_barExtra;
 };
 
