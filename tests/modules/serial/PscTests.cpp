@@ -6,6 +6,11 @@
 #include "PscUartPages.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
+#include "TempDir.h"
+
+#include <QProcess>
+#include <QScrollArea>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -325,4 +330,62 @@ TEST(Psc, HeaderRoundTripInEveryMode)
         EXPECT_EQ(back->CurrentMode(), psc->CurrentMode()) << name;
         EXPECT_TRUE(Has(p.HeaderText(), std::string("PSC Mode: ") + CpmPSC::ModeName(psc->CurrentMode()))) << name;
     }
+}
+
+TEST(Psc, FormsFitTheModulePane)
+{
+    TestApp();
+    for (const char* chip : {"Quorix", "QuorixB"}) {
+        TestProject p(kCfg, "", chip);
+        for (const char* name : {"PSC1", "PSC6"}) {
+            auto* psc = p.Get<CpmPSC>(name, "PSC");
+            QWidget* form = psc->CreateForm(nullptr);
+            // Every page in turn, the widest one decides.
+            for (int mode : psc->OfferedModes()) {
+                psc->Reg(CpmPSC::SICR).value = (psc->Reg(CpmPSC::SICR).value & ~0x0F000000u) | (CpmPSC::ModeValue(mode) << 24);
+                psc->RefreshControls();
+                auto* area = qobject_cast<QScrollArea*>(form);
+                ASSERT_NE(area, nullptr);
+                EXPECT_LE(area->widget()->minimumSizeHint().width(), 560) << chip << " " << name << " " << mode;
+            }
+            psc->DestroyForm();
+        }
+    }
+}
+
+TEST(Psc, ReprocessAndCheckFromTheCommandLine)
+{
+    TempDir dir("psccli");
+    WriteFileBytes(dir / "Quorix.cfg", kCfg);
+    const auto header = dir / "p" / "ApplicationConfig" / "appconfig.h";
+    const std::string head = "#define APPCFG_QUORIX\n#define APPCFG_EXTCLK 33000000L\n";
+    // PSC1 as UART near 115200 bps (IPB 66 MHz / (32 * 18)), PSC6 in FIR mode; only PSC1's pins are routed.
+    WriteFileBytes(header, head + kUartPins
+                               + "#define PSC1_CSR_INIT 0x0000U\n#define PSC1_CTLR_INIT 0x12U\n#define PSC1_MODEREG1_INIT 0x13U\n"
+                                 "#define PSC1_INITCOMMANDS 0xE6U\n"
+                                 "#define PSC6_SICR_INIT 0x06900000U\n#define PSC6_IRFDR_INIT 0x03U\n");
+    auto run = [&](const QStringList& args, std::string* out) {
+        QProcess proc;
+        proc.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
+        EXPECT_TRUE(proc.waitForFinished(60000));
+        if (out)
+            *out = proc.readAllStandardOutput().toStdString();
+        return proc.exitCode();
+    };
+    const QString project = QString::fromStdString((dir / "p").string());
+    std::string out;
+    EXPECT_EQ(run({"--check", project}, &out), 1);
+    EXPECT_TRUE(Has(out, "PSC6: The applicable GPIO pin-port multiplexer is not configured well")) << out;
+    EXPECT_TRUE(Has(out, "PSC6: FIR frequency should be set to 8MHz")) << out;
+    EXPECT_FALSE(Has(out, "PSC1:")) << out;
+
+    EXPECT_EQ(run({"/reprocess", project}, nullptr), 0);
+    const std::string h = ReadFileBytes(header.string());
+    EXPECT_TRUE(Has(h, "PSC1 Configuration")) << h;
+    EXPECT_TRUE(Has(h, "UART Baud Rate: 114583 bps")) << h;
+    EXPECT_TRUE(Has(h, "UART Clock Source: IPB/32")) << h;
+    EXPECT_TRUE(Has(h, "PSC Mode: IrDA FIR")) << h;
+    EXPECT_TRUE(Has(h, "FIR Frequency: ")) << h;
+    EXPECT_TRUE(Has(h, "PSC1_FIFO Configuration")) << h;
+    EXPECT_TRUE(Has(h, "#define PSC1_INITCOMMANDS                 0xE6U")) << h;
 }
