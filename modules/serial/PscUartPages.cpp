@@ -113,9 +113,9 @@ void CPscUartPage::DeclareForm(FormBuilder& f)
     }
     f.Group("UART Bit Rate", [&] {
         f.List(IDC_CLOCK, m_clock, "UART Clock Source:", R(CpmPSC::CSR), 0, 7, clocks, codes, 0, "UART Clock Source");
-        f.Number(IDC_COUNTER, m_counter, "Counter Timer <0..65535>:", nullptr, 0, 15,
-                 {.zeroAllowed = true, .spin = true, .width = 6});
         m_psc.BindCounterTimer(m_counter, "Counter Timer");
+        f.Number(IDC_COUNTER, m_counter, "Counter Timer <0..65535>:", nullptr, 0, 15,
+                 {.zeroAllowed = true, .spin = true, .bindLabel = "Counter Timer", .width = 6});
         f.Computed(IDC_BAUD, "UART Baud Rate:");
         f.Computed(IDC_IPB, "CDM IPB is:");
     });
@@ -190,9 +190,9 @@ void CPscSirPage::DeclareForm(FormBuilder& f)
     }
     f.Group("SIR Bit Rate", [&] {
         f.List(IDC_CLOCK, m_clock, "SIR Clock Source:", R(CpmPSC::CSR), 0, 7, clocks, codes, 0, "SIR Clock Source");
-        f.Number(IDC_COUNTER, m_counter, "Counter Timer <0..65535>:", nullptr, 0, 15,
-                 {.zeroAllowed = true, .spin = true, .width = 6});
         m_psc.BindCounterTimer(m_counter, "Counter Timer");
+        f.Number(IDC_COUNTER, m_counter, "Counter Timer <0..65535>:", nullptr, 0, 15,
+                 {.zeroAllowed = true, .spin = true, .bindLabel = "Counter Timer", .width = 6});
         f.Computed(IDC_BAUD, "SIR Baud Rate:");
         f.Computed(IDC_IPB, "CDM IPB is:");
     });

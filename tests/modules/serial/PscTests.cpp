@@ -7,6 +7,7 @@
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
+#include "TextUtil.h"
 
 #include <QProcess>
 #include <QScrollArea>
@@ -20,6 +21,7 @@ const std::string kCfg = "CDM CDM NONE -\n"
                          "GPIO GPIO NONE -\n{\n  GPIO GPIO_PSC1 NONE -\n}\n"
                          "PSC PSCMODS NONE -\n{\n"
                          "  PSC1 PSC NONE -\n  {\n    PSC1 PSC_FIFO NONE -\n  }\n"
+                         "  PSC2 PSC NONE -\n"
                          "  PSC4 PSC NONE -\n"
                          "  PSC6 PSC NONE -\n"
                          "}\n";
@@ -309,26 +311,35 @@ TEST(PscFifo, ResetStateAndStartupTasks)
 TEST(Psc, HeaderRoundTripInEveryMode)
 {
     // One controller per mode page, each with settings off their reset values.
-    const std::string body = "#define PSC6_SICR_INIT 0x00100000U\n#define PSC6_CSR_INIT 0x0000U\n#define PSC6_CTUR_INIT 0x01U\n"
-                             "#define PSC6_CTLR_INIT 0x02U\n#define PSC6_MODEREG2_INIT 0x4FU\n#define PSC6_IMR_INIT 0x8200U\n";
-    const std::vector<std::pair<std::string, uint32_t>> modes = {
-        {"UART", 0x08100000}, {"SIR", 0x0C100000}, {"MIR", 0x05900000}, {"FIR", 0x06900000}};
-    for (const auto& [name, sicr] : modes) {
-        TestProject p(kCfg, body + "#define PSC6_IRCR1_INIT 0x25U\n#define PSC6_IRMDR_INIT 0x9FU\n"
-                                   "#define PSC6_IRFDR_INIT 0x05U\n#define PSC6_BCLK_FDIV_INIT 0x0003U\n");
-        auto* psc = p.Get<CpmPSC>("PSC6", "PSC");
-        psc->Reg(CpmPSC::SICR).value = sicr;
-        ASSERT_TRUE(p.Save()) << name;
+    const std::string body = "#define PSCn_CSR_INIT 0x0000U\n#define PSCn_CTUR_INIT 0x01U\n#define PSCn_CTLR_INIT 0x02U\n"
+                             "#define PSCn_MODEREG2_INIT 0x4FU\n#define PSCn_IMR_INIT 0x8200U\n#define PSCn_IRCR1_INIT 0x25U\n"
+                             "#define PSCn_IRMDR_INIT 0x9FU\n#define PSCn_IRFDR_INIT 0x05U\n#define PSCn_BCLK_FDIV_INIT 0x0703U\n"
+                             "#define PSCn_CCR_INIT 0x07000300U\n#define PSCn_AC97SLOTS_INIT 0x00C00300U\n";
+    struct Case {
+        const char* psc;
+        const char* chip;
+        uint32_t sicr;
+    } cases[] = {
+        {"PSC6", "Quorix", 0x08100000},  {"PSC6", "Quorix", 0x0C100000},  {"PSC6", "Quorix", 0x05900000},
+        {"PSC6", "Quorix", 0x06900000},  {"PSC2", "Quorix", 0x02900000},  {"PSC2", "QuorixB", 0x02D0C000},
+        {"PSC2", "Quorix", 0x01104800},  {"PSC2", "QuorixB", 0x03110000},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.psc) + " " + c.chip + " " + std::to_string(c.sicr);
+        TestProject p(kCfg, ormix::ReplaceAll(body, "PSCn", c.psc), c.chip);
+        auto* psc = p.Get<CpmPSC>(c.psc, "PSC");
+        psc->Reg(CpmPSC::SICR).value = c.sicr;
+        ASSERT_TRUE(p.Save()) << label;
         CProjDoc again;
         again.SetProgramFolder(p.Dir().str() + "/");
         again.SetSecondary(true);
-        ASSERT_TRUE(again.OpenProject((p.Dir() / "p").string())) << name;
-        auto* back = dynamic_cast<CpmPSC*>(FindModule(&again, "PSC6", "PSC"));
+        ASSERT_TRUE(again.OpenProject((p.Dir() / "p").string())) << label;
+        auto* back = dynamic_cast<CpmPSC*>(FindModule(&again, c.psc, "PSC"));
         ASSERT_NE(back, nullptr);
         for (int r = 0; r < CpmPSC::REG_COUNT; ++r)
-            EXPECT_EQ(back->Reg(r).value, psc->Reg(r).value) << name << " " << psc->Reg(r).name;
-        EXPECT_EQ(back->CurrentMode(), psc->CurrentMode()) << name;
-        EXPECT_TRUE(Has(p.HeaderText(), std::string("PSC Mode: ") + CpmPSC::ModeName(psc->CurrentMode()))) << name;
+            EXPECT_EQ(back->Reg(r).value, psc->Reg(r).value) << label << " " << psc->Reg(r).name;
+        EXPECT_EQ(back->CurrentMode(), psc->CurrentMode()) << label;
+        EXPECT_TRUE(Has(p.HeaderText(), std::string("PSC Mode: ") + CpmPSC::ModeName(psc->CurrentMode()))) << label;
     }
 }
 
@@ -363,7 +374,8 @@ TEST(Psc, ReprocessAndCheckFromTheCommandLine)
     WriteFileBytes(header, head + kUartPins
                                + "#define PSC1_CSR_INIT 0x0000U\n#define PSC1_CTLR_INIT 0x12U\n#define PSC1_MODEREG1_INIT 0x13U\n"
                                  "#define PSC1_INITCOMMANDS 0xE6U\n"
-                                 "#define PSC6_SICR_INIT 0x06900000U\n#define PSC6_IRFDR_INIT 0x03U\n");
+                                 "#define PSC6_SICR_INIT 0x06900000U\n#define PSC6_IRFDR_INIT 0x03U\n"
+                                 "#define PSC2_SICR_INIT 0x02900000U\n");
     auto run = [&](const QStringList& args, std::string* out) {
         QProcess proc;
         proc.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
@@ -387,5 +399,8 @@ TEST(Psc, ReprocessAndCheckFromTheCommandLine)
     EXPECT_TRUE(Has(h, "PSC Mode: IrDA FIR")) << h;
     EXPECT_TRUE(Has(h, "FIR Frequency: ")) << h;
     EXPECT_TRUE(Has(h, "PSC1_FIFO Configuration")) << h;
+    EXPECT_TRUE(Has(h, "PSC Mode: CODEC 16-bit Data")) << h;
+    EXPECT_TRUE(Has(h, "Codec Mode: Codec")) << h;
+    EXPECT_TRUE(Has(h, "BitClk Freq.: 16.5 MHz")) << h;
     EXPECT_TRUE(Has(h, "#define PSC1_INITCOMMANDS                 0xE6U")) << h;
 }
