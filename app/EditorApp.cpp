@@ -1,5 +1,6 @@
 #include "EditorApp.h"
 
+#include "ClockSource.h"
 #include "ClockSummary.h"
 #include "Dialogs.h"
 #include "EditorBeacon.h"
@@ -16,6 +17,7 @@
 #include "TextUtil.h"
 #include "UserInteraction.h"
 #include "VersionChecker.h"
+#include "WhyPopup.h"
 
 #include <QApplication>
 
@@ -40,6 +42,15 @@ InfoTexts ClockTexts(const CProjDocBase& doc)
     t.core = ClockSummary::Text(c.core);
     t.ipb = ClockSummary::Text(c.ipb);
     t.pci = ClockSummary::Text(c.pci);
+    CModuleBase* cdm = FindModule(&doc, "CDM");
+    auto* src = dynamic_cast<IClockSource*>(cdm);
+    auto* form = dynamic_cast<CModule*>(cdm);
+    if (src && form) {
+        t.xlbWhy = why::Text(form, src->ClockDisplayId(IClockSource::XLB));
+        t.coreWhy = why::Text(form, src->ClockDisplayId(IClockSource::CORE));
+        t.ipbWhy = why::Text(form, src->ClockDisplayId(IClockSource::IPB));
+        t.pciWhy = why::Text(form, src->ClockDisplayId(IClockSource::PCI));
+    }
     return t;
 }
 
@@ -56,7 +67,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
-    QGuiApplication::setDesktopFileName("ormixcfg");
+    QGuiApplication::setDesktopFileName("ormix"); // the desktop entry, ormix.desktop
     InstallMarkupLabels();
     QApplication::setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     // Numbers in files and messages never follow the desktop's locale.
@@ -77,7 +88,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     }
 
     CProjDoc doc;
-    doc.SetProgramFolder(ProgramFolder());
+    doc.SetProgramFolder(DataFolder());
     CMainFrame frame(doc, ClockTexts);
     CEditorSession session(doc, frame);
     frame.openProject = [&session](const std::string& path) { return session.OpenLater(path); };

@@ -21,7 +21,7 @@ namespace {
 
 void PrepareDoc(CProjDoc& doc)
 {
-    doc.SetProgramFolder(ProgramFolder());
+    doc.SetProgramFolder(DataFolder());
 }
 
 } // namespace
@@ -34,6 +34,11 @@ int RunReprocess(const CommandLine& cl)
     if (!doc.OpenProject(cl.projectPath)) {
         std::fprintf(stderr, "ormixcfg: the project could not be opened; nothing was written\n");
         return 2;
+    }
+    if (doc.IsReadOnly()) {
+        std::fprintf(stderr, "ormixcfg: %s\normixcfg: %s was not written\n", doc.ReadOnlyMessage().c_str(),
+                     doc.GetPathName().c_str());
+        return 3;
     }
     if (!doc.SaveProject(doc.GetPathName())) {
         std::fprintf(stderr, "ormixcfg: %s was not written\n", doc.GetPathName().c_str());

@@ -62,6 +62,19 @@ FormNode& FormBuilder::Column(const std::function<void()>& body)
     return Nest(NodeType::Column, body);
 }
 
+FormNode& FormBuilder::Grid(const std::vector<std::string>& headings, const std::function<void()>& body, int id)
+{
+    FormNode& n = Nest(NodeType::Grid, body);
+    n.items = headings;
+    n.id = id;
+    return n;
+}
+
+FormNode& FormBuilder::GridRow(const std::function<void()>& body)
+{
+    return Nest(NodeType::GridRow, body);
+}
+
 void FormBuilder::RadioGroup(const std::function<void()>& body)
 {
     std::vector<CSetBit*> group;

@@ -39,6 +39,11 @@ public:
     FormNode& Column(const std::function<void()>& body);
     // Radio buttons declared in the body form one group.
     void RadioGroup(const std::function<void()>& body);
+    // A table: one column per heading, one GridRow per record. Each node declared directly in
+    // a GridRow is the cell of the next column (a Row or Column makes a compound cell); an
+    // input's label is not shown there, the heading stands for it. Columns line up across rows.
+    FormNode& Grid(const std::vector<std::string>& headings, const std::function<void()>& body, int id = 0);
+    FormNode& GridRow(const std::function<void()>& body);
     void Separator();
     void Stretch();
 

@@ -36,7 +36,8 @@ namespace {
 
 FormNode* FindIn(FormNode& n, int id)
 {
-    if (n.id == id && id != 0 && n.type != NodeType::Column && n.type != NodeType::Row)
+    if (n.id == id && id != 0 && n.type != NodeType::Column && n.type != NodeType::Row
+        && n.type != NodeType::GridRow)
         return &n;
     for (auto& c : n.children)
         if (c->type != NodeType::SubDialog)

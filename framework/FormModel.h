@@ -30,6 +30,8 @@ enum class NodeType {
     Stretch,
     ListBox,     // a read-only list of lines
     Button,
+    Grid,        // a table: headings as columns, one GridRow per record
+    GridRow,     // one record of a grid; each child is the cell of the next column
 };
 
 struct FormNode {
@@ -40,7 +42,7 @@ struct FormNode {
     std::string unit;   // text after an input or computed value
     CSetCtrl* ctrl = nullptr;
     CModuleSubDlg* sub = nullptr;
-    std::vector<std::string> items; // list items, list-box lines
+    std::vector<std::string> items; // list items, list-box lines, grid headings
     bool visible = true;
     bool enabled = true;
     bool spin = false;

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -152,6 +153,19 @@ struct Builder {
             w = ColumnWidget(n, parent, nullptr);
             break;
         case NodeType::Row: {
+            w = new QWidget(parent);
+            auto* lay = new QHBoxLayout(w);
+            lay->setContentsMargins(0, 0, 0, 0);
+            for (auto& c : n.children)
+                AddInline(*c, w, lay);
+            lay->addStretch(1);
+            break;
+        }
+        case NodeType::Grid:
+            w = GridWidget(n, parent);
+            break;
+        case NodeType::GridRow: {
+            // Outside a grid a record reads as a row.
             w = new QWidget(parent);
             auto* lay = new QHBoxLayout(w);
             lay->setContentsMargins(0, 0, 0, 0);
@@ -301,6 +315,72 @@ struct Builder {
             lay->addWidget(s);
         if (QWidget* u = MakeUnit(n, parent))
             lay->addWidget(u);
+    }
+
+    // One cell of a grid: the field with its spin and unit, without the label.
+    QWidget* GridCell(FormNode& c, QWidget* parent)
+    {
+        QWidget* field = Make(c, parent);
+        QWidget* spin = MakeSpin(c, parent);
+        QWidget* unit = MakeUnit(c, parent);
+        if (!spin && !unit)
+            return field;
+        auto* box = new QWidget(parent);
+        auto* hl = new QHBoxLayout(box);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->setSpacing(spin && !unit ? 0 : hl->spacing());
+        for (QWidget* p : {field, spin, unit})
+            if (p) {
+                p->setParent(box);
+                hl->addWidget(p);
+            }
+        hl->addStretch(1);
+        return box;
+    }
+
+    QWidget* GridWidget(FormNode& n, QWidget* parent)
+    {
+        auto* w = new QWidget(parent);
+        auto* grid = new QGridLayout(w);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(2);
+        int row = 0;
+        int columns = static_cast<int>(n.items.size());
+        bool anyHeading = false;
+        for (const auto& h : n.items)
+            anyHeading = anyHeading || !h.empty();
+        if (anyHeading) {
+            for (int col = 0; col < columns; ++col)
+                if (!n.items[col].empty())
+                    grid->addWidget(new QLabel(PlainText(n.items[col]), w), row, col, Qt::AlignLeft | Qt::AlignBottom);
+            ++row;
+        }
+        QButtonGroup* saved = radioGroup;
+        for (auto& rp : n.children) {
+            FormNode& r = *rp;
+            if (r.type != NodeType::GridRow) {
+                if (QWidget* cw = Make(r, w))
+                    grid->addWidget(cw, row++, 0, 1, -1);
+                continue;
+            }
+            radioGroup = nullptr;
+            int col = 0;
+            for (auto& cp : r.children) {
+                if (cp->type == NodeType::Stretch) {
+                    ++col;
+                    continue;
+                }
+                if (QWidget* cw = GridCell(*cp, w))
+                    grid->addWidget(cw, row, col, Qt::AlignLeft | Qt::AlignVCenter);
+                ++col;
+            }
+            columns = std::max(columns, col);
+            ++row;
+        }
+        radioGroup = saved;
+        grid->setColumnStretch(columns, 1);
+        return w;
     }
 
     // Labelled fields line up: label, field (with spin), unit.
