@@ -14,8 +14,10 @@
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
+#include "CpmIPBI.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
+#include "CpmSTARTUP_BOOT.h"
 #include "CpmXLARB.h"
 #include "CpmUNREC.h"
 #include "ModuleBase.h"
@@ -43,7 +45,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"ETH_FIFO", {}},
         {"BDLC", {}},
         {"CORE", Make<CpmCORE>()},
-        {"IPBI", {}},
+        {"IPBI", Make<CpmIPBI>()},
         {"SIM", Make<CpmSIM>()},
         {"ICTL", Make<CpmICTL>()},
         {"ICTL_MAIN", Make<CpmICTL_MAIN>()},
@@ -79,7 +81,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"XLARB", Make<CpmXLARB>()},
         {"SDRAM", {}},
         {"STARTUP", Make<CpmSTARTUP>()},
-        {"STARTUP_BOOT", {}},
+        {"STARTUP_BOOT", Make<CpmSTARTUP_BOOT>()},
         {"UNREC", [](CModuleBase* parent, const ModuleDescriptor&) -> std::unique_ptr<CModuleBase> {
              return std::make_unique<CpmUNREC>(parent);
          }},
