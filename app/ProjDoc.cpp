@@ -15,6 +15,7 @@
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
 #include "CpmIPBI.h"
+#include "CpmSDRAM.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
 #include "CpmSTARTUP_BOOT.h"
@@ -79,7 +80,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"LPC_CSOPT", {}},
         {"LPC_SCLPC", {}},
         {"XLARB", Make<CpmXLARB>()},
-        {"SDRAM", {}},
+        {"SDRAM", Make<CpmSDRAM>()},
         {"STARTUP", Make<CpmSTARTUP>()},
         {"STARTUP_BOOT", Make<CpmSTARTUP_BOOT>()},
         {"UNREC", [](CModuleBase* parent, const ModuleDescriptor&) -> std::unique_ptr<CModuleBase> {

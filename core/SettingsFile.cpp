@@ -3,6 +3,7 @@
 #include "TextUtil.h"
 
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QString>
 
 #include <cstdarg>
@@ -169,12 +170,16 @@ bool SettingsFile::SaveAs(const std::string& path)
 {
     std::ostringstream ss;
     WriteAll(ss);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Through a temporary file: a failed write leaves the old file as it was.
+    QSaveFile out(QString::fromStdString(path));
+    if (!out.open(QIODevice::WriteOnly))
         return false;
-    out << ormix::ToCrLf(ss.str());
-    out.flush();
-    return static_cast<bool>(out);
+    const std::string text = ormix::ToCrLf(ss.str());
+    if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 void SettingsFile::WriteAll(std::ostream& out) const
