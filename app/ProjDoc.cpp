@@ -15,6 +15,9 @@
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
 #include "CpmIPBI.h"
+#include "CpmPSC.h"
+#include "CpmPSCMODS.h"
+#include "CpmPSC_FIFO.h"
 #include "CpmSDRAM.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
@@ -67,9 +70,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"SDMA", {}},
         {"SDMA_PRI", {}},
         {"RTC", {}},
-        {"PSCMODS", {}},
-        {"PSC", {}},
-        {"PSC_FIFO", {}},
+        {"PSCMODS", Make<CpmPSCMODS>()},
+        {"PSC", Make<CpmPSC>()},
+        {"PSC_FIFO", Make<CpmPSC_FIFO>()},
         {"I2CMODS", {}},
         {"I2C", {}},
         {"OSCANMODS", {}},

@@ -3,12 +3,12 @@
 #include "ClockSource.h"
 #include "CpmIPBI.h"
 #include "FormBuilder.h"
+#include "ProgramInfo.h"
 #include "SdramCreateDlg.h"
 #include "TextUtil.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,8 +157,8 @@ std::string CpmSDRAM::ShippedDatabasePath() const
 
 std::string CpmSDRAM::UserDatabasePath()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return dir.isEmpty() ? std::string() : (dir + "/sdram.ini").toStdString();
+    const std::string dir = UserDataFolder();
+    return dir.empty() ? std::string() : dir + "sdram.ini";
 }
 
 void CpmSDRAM::LoadDatabase()

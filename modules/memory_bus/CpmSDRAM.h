@@ -60,7 +60,7 @@ public:
     void CheckConsistency() override;
 
     // ---- the database (loaded on first need) ----
-    // Shipped beside the program; the user's entries in the application data folder.
+    // Shipped with the program; the user's entries in the user's data folder.
     std::string ShippedDatabasePath() const;
     static std::string UserDatabasePath();
     void LoadDatabase();
