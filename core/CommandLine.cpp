@@ -34,6 +34,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.reprocess = true;
         else if (n == "CHECK")
             cl.check = true;
+        else if (n == "REPORT")
+            cl.report = true;
         else if (n == "JSON")
             cl.json = true;
         else if (n == "HELP" || n == "H" || n == "?")
@@ -64,6 +66,8 @@ const char* UsageText()
            "  /selftest,  --selftest    exercise every module form and append to ormix_selftest.log\n"
            "  --check [--json]          validate the project and print its warnings and clocks\n"
            "                            (exit 0: no warnings, 1: warnings, 2: cannot open)\n"
+           "  --report [--json]         print every computed value with its derivation and each\n"
+           "                            module's summary (exit codes as --check)\n"
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"
