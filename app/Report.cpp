@@ -5,6 +5,7 @@
 #include "ModuleSubDlg.h"
 #include "ProgramInfo.h"
 #include "ProjDoc.h"
+#include "SavePreview.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -189,4 +190,23 @@ int RunReport(const CommandLine& cl)
     }
     std::fflush(stdout);
     return warnings.empty() ? 0 : 1;
+}
+
+int RunDiff(const CommandLine& cl)
+{
+    CProjDoc doc;
+    doc.SetProgramFolder(ProgramFolder());
+    // Nothing is written: no lock, so it works beside an open editor.
+    doc.SetSecondary(true);
+    doc.SetReprocess(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    const SavePreview p = PreviewSave(doc);
+    if (!p.ok) {
+        std::fprintf(stderr, "ormixcfg: %s\n", p.error.c_str());
+        return 2;
+    }
+    std::fwrite(p.diff.data(), 1, p.diff.size(), stdout);
+    std::fflush(stdout);
+    return p.diff.empty() ? 0 : 1;
 }

@@ -42,6 +42,8 @@ int main(int argc, char** argv)
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    if (cl.diff)
+        return RunDiff(cl);
     if (cl.report)
         return RunReport(cl);
     if (cl.check)

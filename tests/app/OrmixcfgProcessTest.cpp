@@ -393,3 +393,41 @@ TEST(Report, EveryComputedValueWithItsDerivation)
 
     EXPECT_EQ(Ormixcfg({"--report", (dir / "missing").string()}).exitCode, 2);
 }
+
+TEST(Diff, ExitCodesAndAPatchThatGivesTheRegeneratedHeader)
+{
+    TempDir dir("diff");
+    const fs::path project = CopyExample(dir);
+    ASSERT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 0);
+    const std::string regenerated = ReadFileBytes(HeaderOf(project));
+
+    ProcessResult upToDate = Ormixcfg({"--diff", project.string()});
+    EXPECT_EQ(upToDate.exitCode, 0) << upToDate.out << upToDate.err;
+    EXPECT_EQ(upToDate.out, "");
+
+    // A hand edit of a generated definition.
+    std::string edited = regenerated;
+    const std::regex line("#define CDM_IPB_CLK_SEL_INIT +0x[0-9A-F]+U");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(edited, m, line));
+    const std::string original = m.str();
+    edited.replace(static_cast<size_t>(m.position()), original.size(), "#define CDM_IPB_CLK_SEL_INIT 0x77U");
+    WriteFileBytes(HeaderOf(project), edited);
+    const auto before = Snapshot(project);
+    ProcessResult changed = Ormixcfg({"--diff", project.string()});
+    EXPECT_EQ(changed.exitCode, 1) << changed.err;
+    EXPECT_EQ(Snapshot(project), before) << "--diff writes nothing";
+    EXPECT_NE(changed.out.find("--- a/ApplicationConfig/appconfig.h\n+++ b/ApplicationConfig/appconfig.h\n"), std::string::npos)
+        << changed.out;
+    EXPECT_NE(changed.out.find("\n-#define CDM_IPB_CLK_SEL_INIT 0x77U"), std::string::npos) << changed.out;
+
+    // The diff applied with patch gives what a regeneration writes (its date aside).
+    WriteFileBytes(dir / "changes.diff", changed.out);
+    ProcessResult patch = RunProcess({"patch", "-s", "-p1", "-i", (dir / "changes.diff").string()}, project.string());
+    ASSERT_EQ(patch.exitCode, 0) << patch.out << patch.err;
+    const std::string patched = ReadFileBytes(HeaderOf(project));
+    ASSERT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 0);
+    EXPECT_EQ(WithoutBannerDate(patched), WithoutBannerDate(ReadFileBytes(HeaderOf(project))));
+
+    EXPECT_EQ(Ormixcfg({"--diff", (dir / "missing").string()}).exitCode, 2);
+}
