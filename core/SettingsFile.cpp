@@ -1,14 +1,15 @@
 #include "SettingsFile.h"
 
+#include "SafeFile.h"
 #include "TextUtil.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdarg>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -168,18 +169,35 @@ bool SettingsFile::Save()
 
 bool SettingsFile::SaveAs(const std::string& path)
 {
+    if (!Unkept().empty())
+        return false;
     std::ostringstream ss;
     WriteAll(ss);
-    // Through a temporary file: a failed write leaves the old file as it was.
-    QSaveFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const std::string text = ormix::ToCrLf(ss.str());
-    if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        out.cancelWriting();
-        return false;
+    // The old file stays whole until the new one is on disk, and a link at the path is replaced.
+    ormix::ReplaceOptions keep;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        keep.mode = static_cast<int>(st.st_mode & 07777);
+    int err = 0;
+    return ormix::ReplaceFile(ormix::RealPath(path), ormix::ToCrLf(ss.str()), keep, err);
+}
+
+std::vector<std::string> SettingsFile::Unkept() const
+{
+    std::vector<std::string> lines;
+    std::string name, key, value;
+    for (const auto& s : m_sections) {
+        const std::string header = "[" + s->Name() + "]";
+        if (!MatchSectionHeader(header, name) || name != s->Name() || header.find('\n') != std::string::npos)
+            lines.push_back(header);
+        for (const auto& [k, v] : s->Values()) {
+            const std::string line = k + "=" + v;
+            if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos
+                || MatchSectionHeader(line, name) || !MatchKeyLine(line, key, value) || key != k || value != v)
+                lines.push_back(line);
+        }
     }
-    return out.commit();
+    return lines;
 }
 
 void SettingsFile::WriteAll(std::ostream& out) const
