@@ -11,10 +11,16 @@
 #include "CpmGPIO_PSC3.h"
 #include "CpmGPIO_PSC6.h"
 #include "CpmGPIO_USB.h"
+#include "CpmGPT.h"
+#include "CpmGPTIMERS.h"
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
+#include "CpmPINOUT.h"
+#include "CpmRTC.h"
 #include "CpmSIM.h"
+#include "CpmSLT.h"
+#include "CpmSLTIMERS.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
 #include "CpmUNREC.h"
@@ -35,7 +41,7 @@ CProjDoc::Creator Make()
 const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
 {
     static const std::vector<FactoryRow> table = {
-        {"PINOUT", {}},
+        {"PINOUT", Make<CpmPINOUT>()},
         {"ATA", {}},
         {"CDM", Make<CpmCDM>()},
         {"CDM_ENA", Make<CpmCDM_ENA>()},
@@ -56,14 +62,14 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"GPIO_USB", Make<CpmGPIO_USB>()},
         {"GPIO_ETH", Make<CpmGPIO_ETH>()},
         {"GPIO_I2C", Make<CpmGPIO_I2C>()},
-        {"GPTIMERS", {}},
-        {"GPT", {}},
-        {"SLTIMERS", {}},
-        {"SLT", {}},
+        {"GPTIMERS", Make<CpmGPTIMERS>()},
+        {"GPT", Make<CpmGPT>()},
+        {"SLTIMERS", Make<CpmSLTIMERS>()},
+        {"SLT", Make<CpmSLT>()},
         {"SPI", {}},
         {"SDMA", {}},
         {"SDMA_PRI", {}},
-        {"RTC", {}},
+        {"RTC", Make<CpmRTC>()},
         {"PSCMODS", {}},
         {"PSC", {}},
         {"PSC_FIFO", {}},

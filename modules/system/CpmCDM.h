@@ -2,6 +2,7 @@
 // The clock tree: reset-configuration word, bus dividers, the 48 MHz fractional divider and the
 // PSC master clocks. Every other module takes its clock frequencies from here.
 #include "ClockSource.h"
+#include "ComputedText.h"
 #include "Module.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
@@ -42,19 +43,8 @@ private:
     std::vector<std::string> m_items;
 };
 
-// A computed frequency as a configuration-summary item ("Clock: 132 MHz").
-class CClockText : public ISummaryControl {
-public:
-    explicit CClockText(std::string label = "Clock", std::string suffix = "MHz")
-        : m_label(std::move(label)), m_suffix(std::move(suffix)) {}
-    bool IsActive() const override { return true; }
-    std::string GetDescription(bool withValue, int style) const override;
-    void SetText(const std::string& text) { m_text = text; }
-    const std::string& Text() const { return m_text; }
-
-private:
-    std::string m_label, m_suffix, m_text;
-};
+// A computed frequency as a configuration-summary item.
+using CClockText = CComputedText;
 
 class CpmCDM : public CModule, public IClockSource {
 public:
