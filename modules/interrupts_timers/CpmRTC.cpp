@@ -34,7 +34,7 @@ CpmRTC::CpmRTC(CModuleBase* parent, const ModuleDescriptor& desc)
         {&m_loadTime, 3}, {&m_hour, 0x4000}, {&m_minute, 0x4000}, {&m_second, 0},
         {&m_loadDate, 3}, {&m_day, 0x4000}, {&m_month, 0x4000}, {&m_year, 0x4000}, {&m_weekday, 0},
         {&m_loadStopwatch, 3}, {&m_stopwatch, 0},
-        {&m_alarmEnable, 0x4001}, {&m_alarmHour, 0x4000}, {&m_alarmMinute, 0},
+        {&m_alarmEnable, 1}, {&m_alarmHour, 0x4000}, {&m_alarmMinute, 0},
         {&m_masterPeriodic, 1}, {&m_midnight, 1}, {&m_minuteRoll, 1}, {&m_secondRoll, 1},
     });
 }
