@@ -17,6 +17,9 @@
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
 #include "CpmPINOUT.h"
+#include "CpmPSC.h"
+#include "CpmPSCMODS.h"
+#include "CpmPSC_FIFO.h"
 #include "CpmRTC.h"
 #include "CpmSIM.h"
 #include "CpmSLT.h"
@@ -70,9 +73,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"SDMA", {}},
         {"SDMA_PRI", {}},
         {"RTC", Make<CpmRTC>()},
-        {"PSCMODS", {}},
-        {"PSC", {}},
-        {"PSC_FIFO", {}},
+        {"PSCMODS", Make<CpmPSCMODS>()},
+        {"PSC", Make<CpmPSC>()},
+        {"PSC_FIFO", Make<CpmPSC_FIFO>()},
         {"I2CMODS", {}},
         {"I2C", {}},
         {"OSCANMODS", {}},

@@ -253,7 +253,7 @@ CpmGPT::Inputs CpmGPT::CurrentInputs() const
     return in;
 }
 
-void CpmGPT::ShowDisplay(int id, const std::string& text, CComputedText* item)
+void CpmGPT::ShowDisplay(int id, const std::string& text, CSummaryText* item)
 {
     ShowComputedText(*this, id, text, item);
 }

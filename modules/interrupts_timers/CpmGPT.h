@@ -1,12 +1,12 @@
 #pragma once
 // A general-purpose timer: input capture, output compare, PWM, CPU timer, watchdog (GPT0
 // only) or a plain GPIO pin, with its times computed from the IP bus clock.
-#include "ComputedText.h"
 #include "InterruptRows.h"
 #include "Module.h"
 #include "PinInfoQuery.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
+#include "SummaryText.h"
 
 #include <cstdint>
 #include <string>
@@ -97,7 +97,7 @@ public:
     CInterruptRow& IrqRow() { return m_irq; }
 
 private:
-    void ShowDisplay(int id, const std::string& text, CComputedText* item);
+    void ShowDisplay(int id, const std::string& text, CSummaryText* item);
     void SetDerivations(const Inputs& in, const Result& r);
 
     int m_timer = 0;
@@ -105,7 +105,7 @@ private:
     CSetMode m_mode, m_gpioMode, m_icType, m_ocType;
     CSetValue m_prescaler, m_count, m_pulse, m_onTime;
     CSetBit m_counterEnable, m_intEnable, m_stop, m_continuous, m_openDrain, m_polarityOn, m_polarityOff;
-    CComputedText m_incText{"Increment Frequency"}, m_periodText{"Expiration Time"}, m_pulseText{"Pulse Width"},
+    CSummaryText m_incText{"Increment Frequency"}, m_periodText{"Expiration Time"}, m_pulseText{"Pulse Width"},
         m_onOffText{"PWM ON/OFF Times"};
     CMainIrqRow m_irq;
 };

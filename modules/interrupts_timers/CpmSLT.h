@@ -1,10 +1,10 @@
 #pragma once
 // A slice timer: counts IP bus clocks up to its terminal count; shows the roll-over time and
 // frequency. SLT0 interrupts through a critical source, SLT1 through a main source.
-#include "ComputedText.h"
 #include "InterruptRows.h"
 #include "Module.h"
 #include "SetCtrl.h"
+#include "SummaryText.h"
 
 #include <cstdint>
 
@@ -46,6 +46,6 @@ private:
     Result m_result;
     CSetValue m_count;
     CSetBit m_timerEnable, m_intEnable, m_wait, m_run;
-    CComputedText m_rollOverText{"Roll Over Time"}, m_freqText{"Frequency"};
+    CSummaryText m_rollOverText{"Roll Over Time"}, m_freqText{"Frequency"};
     CInterruptRow m_irq;
 };

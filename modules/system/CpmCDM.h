@@ -2,10 +2,10 @@
 // The clock tree: reset-configuration word, bus dividers, the 48 MHz fractional divider and the
 // PSC master clocks. Every other module takes its clock frequencies from here.
 #include "ClockSource.h"
-#include "ComputedText.h"
 #include "Module.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
+#include "SummaryText.h"
 
 #include <array>
 #include <cstdint>
@@ -43,8 +43,8 @@ private:
     std::vector<std::string> m_items;
 };
 
-// A computed frequency as a configuration-summary item.
-using CClockText = CComputedText;
+// A computed frequency as a configuration-summary item ("Clock: 132 MHz").
+using CClockText = CSummaryText;
 
 class CpmCDM : public CModule, public IClockSource {
 public:
