@@ -1,15 +1,12 @@
 // HTML module pages on the browser engine: script calls by name, the page-filled rule with
 // its retry after a change, program links that become link notifications, outside links.
+#include "EventWait.h"
 #include "HtmlModule.h"
 #include "ProjDocBase.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "TestHosts.h"
-
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,23 +32,7 @@ function Boom(x) { throw new Error('boom ' + x); }
 </body></html>
 )";
 
-constexpr int kWaitMs = 30000; // a ceiling for the engine's start on a slow machine, not a goal
-
-// Runs the event loop until the condition holds. A nested loop, not processEvents with
-// sleeps: the engine's work is driven by the loop's timers and stalls between sleeps.
-bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+constexpr int kWaitMs = kEngineWaitMs;
 
 // A page module whose fill sets one pin and one mode; the mode decides whether it succeeds.
 class CpmPAGE : public CHtmlModule {
