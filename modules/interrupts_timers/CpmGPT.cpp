@@ -253,22 +253,21 @@ CpmGPT::Inputs CpmGPT::CurrentInputs() const
     return in;
 }
 
-void CpmGPT::ShowDisplay(int id, const std::string& text, CSummaryText* item)
-{
-    ShowComputedText(*this, id, text, item);
-}
-
 void CpmGPT::Recalculate()
 {
     const Inputs in = CurrentInputs();
     m_result = Compute(in);
     const Result& r = m_result;
-    ShowDisplay(IDC_INC_FREQ, FrequencyText(r.increment), &m_incText);
-    ShowDisplay(IDC_PERIOD, TimeText(r.period), &m_periodText);
-    ShowDisplay(IDC_FREQ, FrequencyText(r.frequency), nullptr);
-    ShowDisplay(IDC_PULSE_WIDTH, TimeText(r.pulseWidth), &m_pulseText);
-    ShowDisplay(IDC_OFF_TIME, r.offText, nullptr);
-    ShowDisplay(IDC_ON_OFF_TIMES, r.onOffText, &m_onOffText);
+    std::string text;
+    ShowFrequency(IDC_INC_FREQ, r.increment, true, nullptr, nullptr, &text);
+    m_incText.SetText(text);
+    ShowTime(IDC_PERIOD, r.period, true, nullptr, nullptr, &text);
+    m_periodText.SetText(text);
+    ShowFrequency(IDC_FREQ, r.frequency);
+    ShowTime(IDC_PULSE_WIDTH, r.pulseWidth, true, nullptr, nullptr, &text);
+    m_pulseText.SetText(text);
+    ShowComputedText(*this, IDC_OFF_TIME, r.offText, nullptr);
+    ShowComputedText(*this, IDC_ON_OFF_TIMES, r.onOffText, &m_onOffText);
     SetDerivations(in, r);
 }
 

@@ -97,7 +97,6 @@ public:
     CInterruptRow& IrqRow() { return m_irq; }
 
 private:
-    void ShowDisplay(int id, const std::string& text, CSummaryText* item);
     void SetDerivations(const Inputs& in, const Result& r);
 
     int m_timer = 0;

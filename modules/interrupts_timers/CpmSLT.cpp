@@ -80,8 +80,11 @@ void CpmSLT::Recalculate()
         ipb = cdm->ClockQuery(IClockSource::IPB);
     const uint32_t count = Reg(TCOUNT).value & kMaxCount;
     m_result = Compute(ipb, count);
-    ShowComputedText(*this, IDC_FREQ, FrequencyText(m_result.frequency), &m_freqText);
-    ShowComputedText(*this, IDC_ROLL_OVER, TimeText(m_result.rollOver), &m_rollOverText);
+    std::string text;
+    ShowFrequency(IDC_FREQ, m_result.frequency, true, nullptr, nullptr, &text);
+    m_freqText.SetText(text);
+    ShowTime(IDC_ROLL_OVER, m_result.rollOver, true, nullptr, nullptr, &text);
+    m_rollOverText.SetText(text);
     if (m_result.frequency != 0) {
         const DerivationTerm clock{"IP Bus Clock", ipb * 1000000.0, "Hz", "ormix:CDM/CDM/1029"};
         const DerivationTerm tc{"Terminal Count", static_cast<double>(count), "", MakeLinkAddress(IDC_COUNT)};
