@@ -299,8 +299,7 @@ void CpmETH::Recalculate()
     const float ipb = IpbMHz();
     if (mii > 0 && ipb > 0)
         SetDerivation(IDC_MII_SPEED, {"{IP Bus Clock} / (2 * {MII Clock Divider})",
-                                      {{"IP Bus Clock", static_cast<double>(ipb) * 1e6, "Hz",
-                                        StrFormat("ormix:CDM/CDM/%d", CpmCDM::IDC_IPB)},
+                                      {ClockTerm(m_doc, IClockSource::IPB),
                                        {"MII Clock Divider", static_cast<double>(MiiDivider()), "",
                                         MakeLinkAddress(IDC_MII_DIV)}},
                                       ""});
