@@ -45,10 +45,10 @@
 /*.
     CDM_ENA Configuration
 --------------------------------------------
-    Peripheral clocks disabled: PCI BUS, ATA, SPI, BDLC, Infrared Receive,
+    Peripheral clocks disabled: PCI BUS, SPI, BDLC, Infrared Receive,
         Infra Red Transmit, PSC6
 .*/
-#define CDM_CLK_ENABLES_INIT              0x00FBB0EFU
+#define CDM_CLK_ENABLES_INIT              0x00FBF0EFU
 
 /*.
     IPBI Configuration
@@ -195,6 +195,7 @@
     GPIO Configuration
 --------------------------------------------
     PCI Controller Disabled: Yes
+    ATA Chip Selects: ATA chip selects 0,1 on CS4 and CS5 pins
     PSC1 Mode: UART1 without CD
     PSC2 Mode: CAN1/2
     PSC3 Mode: UART3 without CD
@@ -202,7 +203,7 @@
     USB Mode: USB
     Ethernet Mode: Ethernet 18-wire with MII
 .*/
-#define GPIO_PORT_CONFIG_INIT             0x0005D414U
+#define GPIO_PORT_CONFIG_INIT             0x0105D414U
 #define GPIO_SIMPLE_GPIOE_INIT            0x30000000U
 #define GPIO_SIMPLE_DDR_INIT              0x30000000U
 #define GPIO_SIMPLE_DVO_INIT              0x10000000U /* LED1 on at power-up */
@@ -215,7 +216,10 @@
     GPT0 Configuration
 --------------------------------------------
     Timer Mode: Watchdog Timer
-    Prescaler: 6600, Count: 20000, Watchdog Time: 2 sec
+    Prescaler: 6600, Increment Frequency: 10 kHz
+    Count: 20000, Watchdog Time: 2 sec
+    GPIO Mode Type: GPIO Input
+    Open Drain when Output High (GPIO,OC,PWM): No
 .*/
 #define GPT0_OCPW_INIT                    0x00U
 #define GPT0_CAPTYP_INIT                  0x00U
@@ -227,12 +231,88 @@
 #define GPT0_PWMOP_INIT                   0x00U
 
 /*.
+    GPT1 Configuration
+--------------------------------------------
+    Timer Mode: PWM Mode
+    Prescaler: 66, Increment Frequency: 1 MHz
+    Count: 1000, PWM Period: 1 ms
+    "ON" Time: 250, PWM ON/OFF Times: 0.25 ms / 0.75 ms
+    Output High during "ON" Time
+    Interrupt Enable: Disabled
+    Open Drain when Output High (GPIO,OC,PWM): No
+.*/
+#define GPT1_OCPW_INIT                    0x00U
+#define GPT1_CAPTYP_INIT                  0x00U
+#define GPT1_CNTRL_INIT                   0x00U
+#define GPT1_MODSEL_INIT                  0x03U
+#define GPT1_PRESCL_INIT                  0x0042U
+#define GPT1_CNT_INIT                     0x03E8U
+#define GPT1_WIDTH_INIT                   0x00FAU
+#define GPT1_PWMOP_INIT                   0x00U
+
+/*.
+    GPT2 Configuration
+--------------------------------------------
+    Timer Mode: Input Capture
+    Prescaler: 66, Increment Frequency: 1 MHz
+    Count: 65536, Expiration Time: OFF
+    Input Capture Type: Rising Edge
+    Reset counter at each IC event
+    Interrupt Enable: Enabled
+.*/
+#define GPT2_OCPW_INIT                    0x00U
+#define GPT2_CAPTYP_INIT                  0x01U
+#define GPT2_CNTRL_INIT                   0x01U
+#define GPT2_MODSEL_INIT                  0x01U
+#define GPT2_PRESCL_INIT                  0x0042U
+#define GPT2_CNT_INIT                     0x0000U
+#define GPT2_WIDTH_INIT                   0x0000U
+#define GPT2_PWMOP_INIT                   0x00U
+
+/*.
     SLT0 Configuration
 --------------------------------------------
-    Terminal count: 66000 IPB clocks, Roll Over Time: 1 ms, Frequency: 1 kHz
+    Timer Enable: Enabled 
+    Run continuously, reset to 0 when terminal count reached: Yes
+    Interrupt Enable: Enabled 
+    Terminal count: 66000 IPB clocks
+    Roll Over Time: 1 ms, Frequency: 1 kHz
 .*/
 #define SLT0_TCOUNT_INIT                  0x000101D0U
 #define SLT0_ENABLE_INIT                  0x07U
+
+/*.
+    SLT1 Configuration
+--------------------------------------------
+    Timer Enable: Enabled 
+    Run continuously, reset to 0 when terminal count reached: Yes
+    Interrupt Enable: Disabled
+    Terminal count: 6600000 IPB clocks
+    Roll Over Time: 100 ms, Frequency: 10 Hz
+.*/
+#define SLT1_TCOUNT_INIT                  0x0064B540U
+#define SLT1_ENABLE_INIT                  0x05U
+
+/*.
+    RTC Configuration
+--------------------------------------------
+    24 Hour Format
+    Load New Time during Initialization: No 
+    Load New Date during Initialization: No 
+    Load & Run Stopwatch during Initialization: No 
+    Alarm Enable: Enabled , Alarm Hour: 7, Alarm Minute: 30
+    Master Periodic Enable: Disabled
+    Midnight Rollover Periodic Interrupt Enable: Disabled
+    Minute Rollover Periodic Interrupt Enable: Disabled
+    Second Rollover Periodic Interrupt Enable: Disabled
+.*/
+#define RTC_LOAD_STARTUP_TIME             0
+#define RTC_LOAD_STARTUP_DATE             0
+#define RTC_LOAD_STARTUP_STOPWATCH        0
+#define RTC_ALM_CONTROL_INIT              0x01U
+#define RTC_ALM_HOUR_SET_INIT             0x07U
+#define RTC_ALM_MIN_SET_INIT              0x1EU
+#define RTC_TIME_INT_EN_INIT              0x08U
 
 /*.
     SDMA Configuration
@@ -345,6 +425,57 @@
 .*/
 #define LPC_LPC_CS0_INIT                  0x00081D00U
 #define LPC_LPC_CS1_INIT                  0x00041700U
+
+/*.
+    ATA Configuration
+--------------------------------------------
+    PIO Mode Timing: Detect best PIO Mode (modes 0..4)
+    Number of clocks (hold states) to be added to all PIO times: 1
+    Multiwrod DMA Timing: Set - MDMA Mode 2
+    Ultra-DMA Timing: Detect best UDMA Mode (modes 0..2)
+    When detecting: Skip drive 1: Yes
+    Drive Ready timeout: 3000
+    Length of PCI Arbiter Time-Slot dedicated for ATA: 128
+    Enable Drive Interrupt To Pass To CPU in PIO Modes: Yes
+.*/
+#define ATA_CONFIG_INIT                   0x02U
+#define ATA_PIO_MODE                      0xFFU
+#define ATA_MDMA_MODE                     0x02U
+#define ATA_UDMA_MODE                     0xFFU
+#define ATA_DETECT_SKIP1                  1
+#define ATA_DETECT_TIMEOUT                3000
+#define ATA_PIO_ADDEDCOUNT                1
+#define ATA_PIO1_MODE0                    0x29150C02U
+#define ATA_PIO2_MODE0                    0x03060400U
+#define ATA_PIO1_MODE1                    0x1B150A02U
+#define ATA_PIO2_MODE1                    0x03050400U
+#define ATA_PIO1_MODE2                    0x11150802U
+#define ATA_PIO2_MODE2                    0x02030400U
+#define ATA_PIO1_MODE3                    0x0D070706U
+#define ATA_PIO2_MODE3                    0x02030400U
+#define ATA_PIO1_MODE4                    0x09060603U
+#define ATA_PIO2_MODE4                    0x02030400U
+#define ATA_MDMA1_MODE0                   0x200F0F04U
+#define ATA_MDMA2_MODE0                   0x02020100U
+#define ATA_MDMA1_MODE1                   0x0A060402U
+#define ATA_MDMA2_MODE1                   0x01010100U
+#define ATA_MDMA1_MODE2                   0x08050202U
+#define ATA_MDMA2_MODE2                   0x01010100U
+#define ATA_UDMA1_MODE0                   0x10080101U
+#define ATA_UDMA2_MODE0                   0x05010F09U
+#define ATA_UDMA3_MODE0                   0x02010403U
+#define ATA_UDMA4_MODE0                   0x04040B02U
+#define ATA_UDMA5_MODE0                   0x02000000U
+#define ATA_UDMA1_MODE1                   0x0B050101U
+#define ATA_UDMA2_MODE1                   0x04010D09U
+#define ATA_UDMA3_MODE1                   0x02010401U
+#define ATA_UDMA4_MODE1                   0x04040902U
+#define ATA_UDMA5_MODE1                   0x02000000U
+#define ATA_UDMA1_MODE2                   0x08040101U
+#define ATA_UDMA2_MODE2                   0x02010B09U
+#define ATA_UDMA3_MODE2                   0x02010401U
+#define ATA_UDMA4_MODE2                   0x04030702U
+#define ATA_UDMA5_MODE2                   0x02000000U
 
 /*.
     FEC Configuration
