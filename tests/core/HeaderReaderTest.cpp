@@ -49,7 +49,8 @@ TEST(HeaderTokenizer, WordsLiteralsAndComments)
         {"/*. mark .*/", {{" mark ", "/*."}}},
         {"/**/ /*.*/ x", {{"", "/*"}, {"*/ x", "/*."}}},             // "/*." switches the region; it needs ".*/"
         {"// line\nw", {{" line", "//"}, {"w", ""}}},
-        {"a\\\nb", {{"a", ""}, {"b", ""}}},                          // backslash-newline is whitespace
+        {"a\\\nb", {{"ab", ""}}},                                  // a continued line joins the word, as in C
+        {"a\\\n b", {{"a", ""}, {"b", ""}}},                         // and is whitespace before a blank
         {"a\r\nb", {{"a", ""}, {"b", ""}}},
         {"/* never closed", {{" never closed", "/*"}}},
         {"\"open", {{"open", "\""}}},
@@ -139,6 +140,7 @@ TEST(HeaderReader, Definitions)
         {"unterminated literal: closed at its line", "#define A \"open\n#define B 2\n", {{"A", "\"open\""}, {"B", "2"}}, "", "\n"},
         {"escaped quotes", "#define Q '\\''\n#define S \"a\\\"b\" /* c */\n#define N 3\n",
          {{"Q", "'\\''"}, {"S", "\"a\\\"b\"", " c"}, {"N", "3"}}, "", "\n"},
+        {"a continued line joins a word", "#define STARTUP_AUTO\\\nINIT 0x1\\\n0U\n", {{"STARTUP_AUTOINIT", "0x10U"}}, "", "\n"},
         {"a comment in a value is a blank", "#define V foo/**/bar\n", {{"V", "foo bar"}}, "", "\n"},
         {"a line comment ending in a backslash continues", "#define A 1 // x \\\n#define B 2\n#define C 3\n",
          {{"A", "1", " x \\\n#define B 2"}, {"C", "3"}}, "", "\n"},
