@@ -79,8 +79,7 @@ void CModule::EmbedSubDialog(int placeholderId, CModuleSubDlg* sub)
     if (p && p->widget) {
         QWidget* w = BuildFormWidgets(sub->Model(), this, sub, p->widget);
         n->widget = w;
-        if (auto* lay = p->widget->layout())
-            lay->addWidget(w);
+        PlaceEmbeddedWidgets(*p, *n, w);
         sub->RefreshControls();
     }
 }
@@ -336,7 +335,7 @@ QWidget* CModule::CreateForm(QWidget* parent)
     sa->setFrameShape(QFrame::NoFrame);
     sa->setObjectName(QString::fromStdString("form_" + Name() + "_" + Kind()));
     QWidget* inner = BuildFormWidgets(m_model, this, nullptr, sa);
-    inner->setContentsMargins(8, 8, 8, 8);
+    inner->setContentsMargins(6, 6, 6, 6);
     sa->setWidget(inner);
     m_form = sa;
     QObject::connect(sa, &QObject::destroyed, sa, [this, sa] {
