@@ -14,6 +14,9 @@
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
+#include "CpmPSC.h"
+#include "CpmPSCMODS.h"
+#include "CpmPSC_FIFO.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
@@ -64,9 +67,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"SDMA", {}},
         {"SDMA_PRI", {}},
         {"RTC", {}},
-        {"PSCMODS", {}},
-        {"PSC", {}},
-        {"PSC_FIFO", {}},
+        {"PSCMODS", Make<CpmPSCMODS>()},
+        {"PSC", Make<CpmPSC>()},
+        {"PSC_FIFO", Make<CpmPSC_FIFO>()},
         {"I2CMODS", {}},
         {"I2C", {}},
         {"OSCANMODS", {}},

@@ -180,13 +180,6 @@ std::string CSetExtClock::GetDescription(bool withValue, int style) const
     return s;
 }
 
-std::string CClockText::GetDescription(bool withValue, int) const
-{
-    if (!withValue)
-        return m_label;
-    return m_label + ": " + m_text + (m_suffix.empty() ? std::string() : " " + m_suffix);
-}
-
 // ---- the clock chain ----
 
 int CpmCDM::CoreChoice(uint32_t pllConfig)

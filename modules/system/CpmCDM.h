@@ -5,6 +5,7 @@
 #include "Module.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
+#include "SummaryText.h"
 
 #include <array>
 #include <cstdint>
@@ -43,18 +44,7 @@ private:
 };
 
 // A computed frequency as a configuration-summary item ("Clock: 132 MHz").
-class CClockText : public ISummaryControl {
-public:
-    explicit CClockText(std::string label = "Clock", std::string suffix = "MHz")
-        : m_label(std::move(label)), m_suffix(std::move(suffix)) {}
-    bool IsActive() const override { return true; }
-    std::string GetDescription(bool withValue, int style) const override;
-    void SetText(const std::string& text) { m_text = text; }
-    const std::string& Text() const { return m_text; }
-
-private:
-    std::string m_label, m_suffix, m_text;
-};
+using CClockText = CSummaryText;
 
 class CpmCDM : public CModule, public IClockSource {
 public:
