@@ -215,13 +215,33 @@ public:
         for (const Record& r : m_records) {
             if (!r.widget)
                 continue;
-            for (int c = 0; c < r.layout->columnCount(); ++c) {
-                QLayoutItem* item = r.layout->itemAtPosition(0, c);
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                QLayoutItem* item = r.layout->itemAt(i);
                 if (!item || !item->widget())
                     continue;
-                if (widths.size() <= static_cast<size_t>(c))
-                    widths.resize(static_cast<size_t>(c) + 1, 0);
-                widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
+                if (widths.size() < static_cast<size_t>(c + cols))
+                    widths.resize(static_cast<size_t>(c + cols), 0);
+                if (cols == 1)
+                    widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
+            }
+        }
+        // A heading over several columns widens only the last of them, and only when it needs more.
+        for (const Record& r : m_records) {
+            if (!r.widget)
+                continue;
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                if (cols < 2 || !r.layout->itemAt(i)->widget())
+                    continue;
+                int sum = (cols - 1) * r.layout->horizontalSpacing();
+                for (int k = c; k < c + cols; ++k)
+                    sum += widths[static_cast<size_t>(k)];
+                const int need = r.layout->itemAt(i)->sizeHint().width();
+                if (need > sum)
+                    widths[static_cast<size_t>(c + cols - 1)] += need - sum;
             }
         }
         for (const Record& r : m_records) {
@@ -584,10 +604,16 @@ struct Builder {
             auto* grid = new QGridLayout(head);
             grid->setContentsMargins(0, 0, 0, 0);
             grid->setHorizontalSpacing(kGridSpacing);
-            for (size_t col = 0; col < n.items.size(); ++col)
-                if (!n.items[col].empty())
-                    grid->addWidget(new QLabel(PlainText(n.items[col]), head), 0, static_cast<int>(col),
-                                    Qt::AlignLeft | Qt::AlignBottom);
+            // A heading stands over its column and the columns without heading after it.
+            for (size_t col = 0; col < n.items.size(); ++col) {
+                if (n.items[col].empty())
+                    continue;
+                size_t span = 1;
+                while (col + span < n.items.size() && n.items[col + span].empty())
+                    ++span;
+                grid->addWidget(new QLabel(PlainText(n.items[col]), head), 0, static_cast<int>(col), 1,
+                                static_cast<int>(span), Qt::AlignLeft | Qt::AlignBottom);
+            }
             lay->addWidget(head);
             columns->AddRecord(head, true);
         }

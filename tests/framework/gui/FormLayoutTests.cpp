@@ -81,6 +81,18 @@ struct ExampleWindow {
     static QScrollArea* Area(CModule* m) { return qobject_cast<QScrollArea*>(m->Form()); }
 };
 
+// The innermost widget that is too wide on its own, to name in a failure.
+std::string WidestPart(QWidget* w, int limit)
+{
+    for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isHidden() && c->minimumSizeHint().width() + c->x() > limit)
+            return WidestPart(c, limit - c->x());
+    QString text = w->property("text").toString();
+    if (text.isEmpty())
+        text = w->property("title").toString();
+    return QString("%1 \"%2\" (%3 px)").arg(w->metaObject()->className(), text.left(40)).arg(w->minimumSizeHint().width()).toStdString();
+}
+
 } // namespace
 
 TEST(FormLayout, EveryModuleFormFitsTheDefaultPane)
@@ -101,7 +113,8 @@ TEST(FormLayout, EveryModuleFormFitsTheDefaultPane)
             QWidget* inner = area->widget();
             EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
                 << m->Name() << "/" << m->Kind() << (quorixB ? " (QuorixB)" : "") << ": needs "
-                << inner->minimumSizeHint().width() << " px, the pane gives " << area->viewport()->width();
+                << inner->minimumSizeHint().width() << " px, the pane gives " << area->viewport()->width()
+                << "; widest part: " << WidestPart(inner, area->viewport()->width());
         }
         EXPECT_GT(forms, 10);
     }
