@@ -83,17 +83,6 @@ QString DecodeText(const QByteArray& bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-// No profile text holds control characters; a wrong key or a damaged file nearly always gives some.
-bool HasControlCharacters(const QString& text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            return true;
-    }
-    return false;
-}
-
 // The text ends at the first zero byte, whatever padding follows it; without one it fills the data.
 std::optional<QString> DecipherText(const QByteArray& data, const CProfileKey& key)
 {
@@ -104,12 +93,23 @@ std::optional<QString> DecipherText(const QByteArray& data, const CProfileKey& k
         return std::nullopt;
     const qsizetype end = plain->indexOf('\0');
     const QString text = DecodeText(end < 0 ? *plain : plain->left(end));
-    if (HasControlCharacters(text))
+    // A wrong key or a damaged file nearly always gives control characters.
+    if (!IsProfileText(text))
         return std::nullopt;
     return text;
 }
 
 } // namespace
+
+bool IsProfileText(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            return false;
+    }
+    return true;
+}
 
 std::optional<CProfileKey> ParseProfileKey(const QString& hex)
 {

@@ -228,6 +228,11 @@ TEST(VsProfileTool, WritesProfilesThatTheCheckerReads)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains("product: Ormix Quorix\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("host: exactly16chars!!\n"));
+
+    // A text the checker would take for the sign of another key is never written.
+    r = RunTool({"--config", conf, Qs(dir) + "/bad.wcp", "Ormix\nQuorix", s.keyPath, s.host, s.filePath, s.downloadPage});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(Qs(dir) + "/bad.wcp"));
 }
 
 TEST(VsProfileTool, RefusesWithoutAUsableKey)
