@@ -12,6 +12,7 @@
 #include "OptionsDlg.h"
 #include "SetCtrl.h"
 #include "SettingsStore.h"
+#include "ShowChangesDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,6 +159,12 @@ CMainFrame::CMainFrame(CProjDocBase& doc, CInfoView::Provider clocks, QWidget* p
     m_doc.AddView(this);
     m_doc.SetHost(this);
     SetModuleHost(this);
+    m_changes = std::make_unique<CProjectHistory>(m_doc);
+    m_changes->showModule = [this](CModuleBase* m) { ShowModule(m, false); };
+    QObject::connect(&m_changes->Stack(), &QUndoStack::indexChanged, m_ctx, [this] {
+        UpdateTitle();
+        UpdateEditCommands();
+    });
 
     QObject::connect(qApp, &QApplication::focusChanged, m_ctx, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, m_ctx, [this] { UpdateEditCommands(); });
@@ -182,6 +189,7 @@ CMainFrame::~CMainFrame()
     m_regsView->registerEdited = nullptr;
     m_warnBar->onShown = nullptr;
     m_regsBar->onShown = nullptr;
+    m_changes.reset();
     m_doc.RemoveView(this);
     if (&m_doc.Host() == static_cast<IDocHost*>(this))
         m_doc.SetHost(nullptr);
@@ -212,15 +220,36 @@ void CMainFrame::CreateActions()
     Add(Cmd::SaveAs, "Save &As", "Save the project under a new name", [this] { OnSaveAs(); });
     Add(Cmd::SaveCopyAs, "Save &Copy As", "Save a copy of the project; the project keeps its name",
         [this] { OnSaveCopyAs(); });
+    Add(Cmd::ShowChanges, "Show C&hanges...", "Show what the next save changes in the project header", [this] {
+        // One preview window, brought up to date each time it is asked for.
+        auto* dlg = static_cast<CShowChangesDlg*>(findChild<QDialog*>("ShowChanges"));
+        if (!dlg)
+            dlg = new CShowChangesDlg(m_doc, this);
+        else
+            dlg->Refresh();
+        dlg->show();
+        dlg->raise();
+    });
     Add(Cmd::SaveExit, "Save && E&xit\tCtrl+Shift+S", "Save project and exit", [this] { OnSaveAndExit(); })
         ->setShortcut(QKeySequence("Ctrl+Shift+S"));
     Add(Cmd::AskExit, "Ask && &Exit\tAlt+F4", "Close the program, asking to save changes", [this] { close(); })
         ->setShortcut(QKeySequence("Alt+F4"));
 
-    Add(Cmd::Undo, "&Undo\tCtrl+Z", "Undo the last change of the text field", [this] {
-        if (QLineEdit* e = EditTarget())
+    // The focused text field undoes its own typing; otherwise the project's last change goes.
+    Add(Cmd::Undo, "&Undo\tCtrl+Z", "Undo the last change", [this] {
+        QLineEdit* e = EditTarget();
+        if (e && e->isUndoAvailable())
             e->undo();
+        else if (m_changes)
+            m_changes->Stack().undo();
     })->setShortcut(QKeySequence("Ctrl+Z"));
+    Add(Cmd::Redo, "&Redo\tCtrl+Y", "Redo the last undone change", [this] {
+        QLineEdit* e = EditTarget();
+        if (e && e->isRedoAvailable())
+            e->redo();
+        else if (m_changes)
+            m_changes->Stack().redo();
+    })->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     Add(Cmd::Cut, "C&ut\tCtrl+X", "Cut the selected text to the clipboard", [this] {
         if (QLineEdit* e = EditTarget())
             e->cut();
@@ -309,12 +338,14 @@ void CMainFrame::CreateMenus()
     file->addAction(Action(Cmd::Save));
     file->addAction(Action(Cmd::SaveAs));
     file->addAction(Action(Cmd::SaveCopyAs));
+    file->addAction(Action(Cmd::ShowChanges));
     file->addSeparator();
     file->addAction(Action(Cmd::SaveExit));
     file->addAction(Action(Cmd::AskExit));
 
     QMenu* edit = menuBar()->addMenu("&Edit");
     edit->addAction(Action(Cmd::Undo));
+    edit->addAction(Action(Cmd::Redo));
     edit->addSeparator();
     edit->addAction(Action(Cmd::Cut));
     edit->addAction(Action(Cmd::Copy));
@@ -559,7 +590,16 @@ void CMainFrame::UpdateEditCommands()
     const bool selection = e && e->hasSelectedText() && e->echoMode() == QLineEdit::Normal;
     const bool writable = e && !e->isReadOnly();
     const QMimeData* clip = QApplication::clipboard()->mimeData();
-    Action(Cmd::Undo)->setEnabled(writable && e->isUndoAvailable());
+    const bool fieldUndo = writable && e->isUndoAvailable();
+    const bool fieldRedo = writable && e->isRedoAvailable();
+    QUndoStack* stack = m_changes ? &m_changes->Stack() : nullptr;
+    const bool projectUndo = !fieldUndo && stack && stack->canUndo();
+    const bool projectRedo = !fieldRedo && stack && stack->canRedo();
+    Action(Cmd::Undo)->setEnabled(fieldUndo || projectUndo);
+    Action(Cmd::Redo)->setEnabled(fieldRedo || projectRedo);
+    // The menu names the project step that would go ("Undo PCI BUS Clock Setting").
+    Action(Cmd::Undo)->setText(projectUndo ? "&Undo " + stack->undoText() + "\tCtrl+Z" : QString("&Undo\tCtrl+Z"));
+    Action(Cmd::Redo)->setText(projectRedo ? "&Redo " + stack->redoText() + "\tCtrl+Y" : QString("&Redo\tCtrl+Y"));
     Action(Cmd::Cut)->setEnabled(selection && writable);
     Action(Cmd::Copy)->setEnabled(selection);
     Action(Cmd::Paste)->setEnabled(writable && clip && clip->hasText());
@@ -784,6 +824,7 @@ bool CMainFrame::CommitPendingEdit()
 
 void CMainFrame::ProjectOpened()
 {
+    m_changes->Reset();
     m_tree->Populate();
     m_info->Refresh();
     m_tree->SelectFirstModule();
@@ -877,7 +918,11 @@ std::string CMainFrame::AskFileName(bool save, const std::string& title)
 bool CMainFrame::SaveDocument(const std::string& path, bool replace)
 {
     m_tree->TakeIncludedStates();
+    const std::string before = m_doc.GetPathName();
     const bool ok = m_doc.DoSave(path, replace);
+    // Another header is another project: its history starts now.
+    if (ok && replace && m_doc.GetPathName() != before)
+        m_changes->Reset();
     UpdateTitle();
     UpdateCommandStates();
     return ok;

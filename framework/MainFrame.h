@@ -4,6 +4,7 @@
 #include "InfoView.h"
 #include "Module.h"
 #include "PageHistory.h"
+#include "ProjectHistory.h"
 #include "ProjDocBase.h"
 #include "WindowPlacement.h"
 #include "CpmUNREC.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,8 @@ class CMainFrameBar;
 class CMainFrame : public QMainWindow, public IDocHost, public IModuleHost, public IDocView {
 public:
     enum class Cmd {
-        Options, Open, Save, SaveAs, SaveCopyAs, SaveExit, AskExit,
-        Undo, Cut, Copy, Paste,
+        Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, SaveExit, AskExit,
+        Undo, Redo, Cut, Copy, Paste,
         RegistersBar, WarningsBar, FocusTree, FocusWarnings, ToolBar, StatusBar,
         Import,
         HelpTopics, ManualLookup, CheckVersion, About,
@@ -105,6 +107,7 @@ public:
     CMainFrameBar* RegistersBar() const { return m_regsBar; }
     QSplitter* MainSplitter() const { return m_mainSplit; }
     CPageHistory& History() { return m_history; }
+    CProjectHistory& Changes() { return *m_changes; }
     CModuleBase* ShownModule() const { return m_page.module; }
     QWidget* ShownPage() const { return m_page.widget; }
     const WindowPlacement& Placement() const { return m_placement; }
@@ -175,6 +178,7 @@ private:
     CBarWarnView* m_warnView = nullptr;
     CBarRegsView* m_regsView = nullptr;
     CPageHistory m_history;
+    std::unique_ptr<CProjectHistory> m_changes;
     WindowPlacement m_placement;
     std::map<Cmd, QAction*> m_actions;
     std::vector<QMetaObject::Connection> m_editConnections;
