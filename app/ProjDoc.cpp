@@ -14,11 +14,14 @@
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
+#include "CpmIPBI.h"
 #include "CpmPSC.h"
 #include "CpmPSCMODS.h"
 #include "CpmPSC_FIFO.h"
+#include "CpmSDRAM.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
+#include "CpmSTARTUP_BOOT.h"
 #include "CpmXLARB.h"
 #include "CpmUNREC.h"
 #include "ModuleBase.h"
@@ -46,7 +49,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"ETH_FIFO", {}},
         {"BDLC", {}},
         {"CORE", Make<CpmCORE>()},
-        {"IPBI", {}},
+        {"IPBI", Make<CpmIPBI>()},
         {"SIM", Make<CpmSIM>()},
         {"ICTL", Make<CpmICTL>()},
         {"ICTL_MAIN", Make<CpmICTL_MAIN>()},
@@ -80,9 +83,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"LPC_CSOPT", {}},
         {"LPC_SCLPC", {}},
         {"XLARB", Make<CpmXLARB>()},
-        {"SDRAM", {}},
+        {"SDRAM", Make<CpmSDRAM>()},
         {"STARTUP", Make<CpmSTARTUP>()},
-        {"STARTUP_BOOT", {}},
+        {"STARTUP_BOOT", Make<CpmSTARTUP_BOOT>()},
         {"UNREC", [](CModuleBase* parent, const ModuleDescriptor&) -> std::unique_ptr<CModuleBase> {
              return std::make_unique<CpmUNREC>(parent);
          }},

@@ -405,6 +405,10 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* sb = statusBar();
     sb->setObjectName("StatusBar");
     sb->addWidget(new QLabel("Ready", sb), 1);
+    m_readOnlyPane = new QLabel("Read-only project: the folder can not be written", sb);
+    m_readOnlyPane->setObjectName("ReadOnlyPane");
+    m_readOnlyPane->setVisible(false);
+    sb->addPermanentWidget(m_readOnlyPane);
     const int w = fontMetrics().horizontalAdvance("NUM") + 12;
     m_capsPane = new QLabel(sb);
     m_numPane = new QLabel(sb);
@@ -544,11 +548,16 @@ void CMainFrame::BringToFront()
 void CMainFrame::UpdateTitle()
 {
     const std::string title = m_doc.GetTitle();
+    const bool readOnly = !title.empty() && m_doc.IsReadOnly();
     if (title.empty())
         setWindowTitle(kApplicationTitle);
     else
-        setWindowTitle(QString::fromStdString(title) + "[*] - " + kApplicationTitle);
+        setWindowTitle(QString::fromStdString(title) + (readOnly ? " [Read-Only]" : "") + "[*] - " + kApplicationTitle);
     setWindowModified(!title.empty() && m_doc.IsModified());
+    if (m_readOnlyPane) {
+        m_readOnlyPane->setVisible(readOnly);
+        m_readOnlyPane->setToolTip(readOnly ? QString::fromStdString(m_doc.ReadOnlyMessage()) : QString());
+    }
 }
 
 QAction* CMainFrame::Action(Cmd cmd) const
@@ -577,8 +586,11 @@ void CMainFrame::UpdateCommandStates()
     Action(Cmd::CheckVersion)->setEnabled(checkVersion && versionCheckAvailable && versionCheckAvailable());
     Action(Cmd::Import)->setEnabled(static_cast<bool>(importSettings));
     const bool hasProject = !m_doc.GetPathName().empty();
-    for (Cmd c : {Cmd::Save, Cmd::SaveAs, Cmd::SaveCopyAs, Cmd::SaveExit})
+    for (Cmd c : {Cmd::SaveAs, Cmd::SaveCopyAs})
         Action(c)->setEnabled(hasProject);
+    // A read-only project saves only under another name.
+    for (Cmd c : {Cmd::Save, Cmd::SaveExit})
+        Action(c)->setEnabled(hasProject && !m_doc.IsReadOnly());
     UpdateEditCommands();
 }
 

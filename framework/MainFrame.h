@@ -171,6 +171,7 @@ private:
     QVBoxLayout* m_paneLayout = nullptr;
     Page m_page;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_readOnlyPane = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
     CMainFrameBar* m_warnBar = nullptr;

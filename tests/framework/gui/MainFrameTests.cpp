@@ -471,6 +471,38 @@ TEST(EditorBeacon, ASecondEditorRaisesTheFirst)
     EXPECT_FALSE(CEditorBeacon::Activate(0x7FFFFFF0u, 100));
 }
 
+TEST(MainFrame, ReadOnlyProjectSaysSoAndSavesOnlyUnderAnotherName)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    const std::filesystem::path folder = p.dir / "p" / "ApplicationConfig";
+    if (!MakeFolderReadOnly(folder, true))
+        GTEST_SKIP() << "this file system cannot refuse new entries to root";
+    const bool opened = p.doc.OpenProject((p.dir / "p").string());
+    MakeFolderReadOnly(folder, false);
+    ASSERT_TRUE(opened);
+    f.UpdateTitle();
+    f.UpdateCommandStates();
+    EXPECT_EQ(f.windowTitle().toStdString(), "p (appconfig.h) [Read-Only][*] - Quorix Ormix");
+    auto* pane = f.statusBar()->findChild<QLabel*>("ReadOnlyPane");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->isHidden());
+    EXPECT_NE(pane->text().indexOf("Read-only"), -1);
+    for (Cmd c : {Cmd::Save, Cmd::SaveExit})
+        EXPECT_FALSE(f.Action(c)->isEnabled()) << static_cast<int>(c);
+    for (Cmd c : {Cmd::SaveAs, Cmd::SaveCopyAs})
+        EXPECT_TRUE(f.Action(c)->isEnabled()) << static_cast<int>(c);
+
+    // Saved under another name it is an ordinary project again.
+    RecordingUi ui;
+    const std::filesystem::path moved = p.dir / "moved" / "appconfig.h";
+    std::filesystem::create_directories(moved.parent_path());
+    ASSERT_TRUE(f.SaveDocument(moved.string(), true)) << (ui.asked.empty() ? "" : ui.asked[0].text);
+    EXPECT_EQ(f.windowTitle().toStdString(), "moved (appconfig.h)[*] - Quorix Ormix");
+    EXPECT_TRUE(pane->isHidden());
+    EXPECT_TRUE(f.Action(Cmd::Save)->isEnabled());
+}
+
 TEST(MainFrame, ShowChangesPreviewsTheNextSave)
 {
     GuiProject p;
