@@ -66,6 +66,26 @@ QString PlainText(const std::string& s)
     return out;
 }
 
+// Check boxes and radio buttons cannot wrap their text: long captions get line breaks
+// between words, so a long option never makes its form wider than the pane.
+QString WrappedButtonText(const QString& text, const QFontMetrics& fm)
+{
+    const int limit = fm.averageCharWidth() * 64;
+    if (fm.horizontalAdvance(text) <= limit)
+        return text;
+    QString out, line;
+    for (const QString& word : text.split(' ')) {
+        const QString next = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(next) > limit) {
+            out += line + '\n';
+            line = word;
+        } else {
+            line = next;
+        }
+    }
+    return out + line;
+}
+
 // Until the mark-up label exists: links become rich-text anchors that report to the form.
 QString MarkupToRichText(const std::string& text)
 {
@@ -305,12 +325,14 @@ struct Builder {
         QWidget* w = nullptr;
         switch (n.type) {
         case NodeType::Check: {
-            auto* b = new QCheckBox(Q(n.text), parent);
+            auto* b = new QCheckBox(parent);
+            b->setText(WrappedButtonText(Q(n.text), b->fontMetrics()));
             w = b;
             break;
         }
         case NodeType::Radio: {
-            auto* b = new QRadioButton(Q(n.text), parent);
+            auto* b = new QRadioButton(parent);
+            b->setText(WrappedButtonText(Q(n.text), b->fontMetrics()));
             b->setAutoExclusive(false);
             if (n.groupStart || !radioGroup) {
                 radioGroup = new QButtonGroup(parent);
@@ -799,7 +821,7 @@ void SetNodeText(FormNode& n, const std::string& text)
     else if (auto* g = qobject_cast<QGroupBox*>(n.widget))
         g->setTitle(Q(text));
     else if (auto* b = qobject_cast<QAbstractButton*>(n.widget))
-        b->setText(Q(text));
+        b->setText(n.type == NodeType::Button ? Q(text) : WrappedButtonText(Q(text), b->fontMetrics()));
     else if (auto* e = qobject_cast<QLineEdit*>(n.widget))
         e->setText(Q(text));
 }
