@@ -70,7 +70,7 @@ QString PlainText(const std::string& s)
 // between words, so a long option never makes its form wider than the pane.
 QString WrappedButtonText(const QString& text, const QFontMetrics& fm)
 {
-    const int limit = fm.averageCharWidth() * 64;
+    const int limit = fm.averageCharWidth() * 80;
     if (fm.horizontalAdvance(text) <= limit)
         return text;
     QString out, line;
