@@ -195,7 +195,8 @@ std::vector<REGINFO*> CInterruptRow::Records() const
     return out;
 }
 
-void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInterruptRow*>& rows)
+void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInterruptRow*>& rows,
+                          const std::string& heading)
 {
     if (rows.empty())
         return;
@@ -203,7 +204,7 @@ void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInt
     const char* first = kind == IrqSourceKind::Critical ? "Critical Source"
                       : kind == IrqSourceKind::Main     ? "Main Interrupt Source"
                                                         : "Peripheral Source && mask";
-    f.Grid({first, "", "Source Priority", "Handler Function", "Using Floats"}, [&] {
+    f.Grid({heading.empty() ? std::string(first) : heading, "", "Source Priority", "Handler Function", "Using Floats"}, [&] {
         for (CInterruptRow* r : rows)
             f.Embed(*r);
     });
