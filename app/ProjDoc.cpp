@@ -1,8 +1,11 @@
 #include "ProjDoc.h"
 
+#include "CpmATA.h"
 #include "CpmCDM.h"
 #include "CpmCDM_ENA.h"
 #include "CpmCORE.h"
+#include "CpmETH.h"
+#include "CpmETH_FIFO.h"
 #include "CpmGPIO.h"
 #include "CpmGPIO_ETH.h"
 #include "CpmGPIO_I2C.h"
@@ -46,11 +49,11 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
 {
     static const std::vector<FactoryRow> table = {
         {"PINOUT", {}},
-        {"ATA", {}},
+        {"ATA", Make<CpmATA>()},
         {"CDM", Make<CpmCDM>()},
         {"CDM_ENA", Make<CpmCDM_ENA>()},
-        {"ETH", {}},
-        {"ETH_FIFO", {}},
+        {"ETH", Make<CpmETH>()},
+        {"ETH_FIFO", Make<CpmETH_FIFO>()},
         {"BDLC", {}},
         {"CORE", Make<CpmCORE>()},
         {"IPBI", Make<CpmIPBI>()},
