@@ -1,5 +1,6 @@
 #include "ProjDoc.h"
 
+#include "CpmBDLC.h"
 #include "CpmCDM.h"
 #include "CpmCDM_ENA.h"
 #include "CpmCORE.h"
@@ -18,6 +19,7 @@
 #include "CpmPSCMODS.h"
 #include "CpmPSC_FIFO.h"
 #include "CpmSIM.h"
+#include "CpmSPI.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
 #include "CpmUNREC.h"
@@ -44,7 +46,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"CDM_ENA", Make<CpmCDM_ENA>()},
         {"ETH", {}},
         {"ETH_FIFO", {}},
-        {"BDLC", {}},
+        {"BDLC", Make<CpmBDLC>()},
         {"CORE", Make<CpmCORE>()},
         {"IPBI", {}},
         {"SIM", Make<CpmSIM>()},
@@ -63,7 +65,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"GPT", {}},
         {"SLTIMERS", {}},
         {"SLT", {}},
-        {"SPI", {}},
+        {"SPI", Make<CpmSPI>()},
         {"SDMA", {}},
         {"SDMA_PRI", {}},
         {"RTC", {}},
