@@ -162,7 +162,7 @@ void CpmSPI::DeclareForm(FormBuilder& f)
                            f.Static(name);
                            f.Check(IDC_DIR_BASE + p, m_dir[i], "Output", R(SPIDDR), PinBit(p), false,
                                    name + " Data Direction as Output");
-                           f.Computed(IDC_FUNC_BASE + p, {}, "GPIO Input");
+                           f.Static("GPIO Input", IDC_FUNC_BASE + p);
                            f.Row([&] {
                                f.RadioGroup([&] {
                                    f.Radio(IDC_LOW_BASE + p, m_low[i], "Low", R(SPIPORT), PinBit(p), true,
@@ -262,8 +262,8 @@ void CpmSPI::RefreshPinFunctions()
     m_functions = PinFunctions(CurrentPins());
     for (int p = 0; p < PIN_COUNT; ++p) {
         const std::string& t = m_functions[static_cast<size_t>(p)];
-        SetControlText(IDC_FUNC_BASE + p, t);
-        SetWarning(IDC_FUNC_BASE + p, IsIncluded() && Has(t, "ERROR"), {}, DirectionWarning(p));
+        // The text goes in as the detail so that the field keeps showing it without a warning.
+        SetWarning(IDC_FUNC_BASE + p, IsIncluded() && Has(t, "ERROR"), t, DirectionWarning(p));
     }
 }
 
