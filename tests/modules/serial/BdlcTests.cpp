@@ -153,7 +153,7 @@ TEST(Bdlc, HeaderRoundTrip)
     for (int r = 0; r < CpmBDLC::REG_COUNT; ++r)
         EXPECT_EQ(back->Reg(r).value, bdlc->Reg(r).value) << bdlc->Reg(r).name;
     const std::string h = p.HeaderText();
-    for (const char* s : {"#define BDLC_DO_LOOP_TEST                 1\r", "BDLC Module Enabled: Enabled",
+    for (const char* s : {"#define BDLC_DO_LOOP_TEST                 1\n", "BDLC Module Enabled: Enabled",
                           "BDLC Interrupt: Enabled", "Clock Select : Integer frequency", "Clock Divider: 66",
                           "F_bdlc: 1.000000 MHz", "Stop internal clocks during CPU wait mode",
                           "NB is '0' when IFR ends with CRC", "Analog Roundtrip Delay Adjustment: 10 us",
