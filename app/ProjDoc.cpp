@@ -21,6 +21,10 @@
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
 #include "CpmIPBI.h"
+#include "CpmLPC.h"
+#include "CpmLPC_CS.h"
+#include "CpmLPC_CSOPT.h"
+#include "CpmLPC_SCLPC.h"
 #include "CpmPINOUT.h"
 #include "CpmPSC.h"
 #include "CpmPSCMODS.h"
@@ -89,10 +93,10 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"OSCANMODS", {}},
         {"OSCAN", {}},
         {"PCI", {}},
-        {"LPC", {}},
-        {"LPC_CS", {}},
-        {"LPC_CSOPT", {}},
-        {"LPC_SCLPC", {}},
+        {"LPC", Make<CpmLPC>()},
+        {"LPC_CS", Make<CpmLPC_CS>()},
+        {"LPC_CSOPT", Make<CpmLPC_CSOPT>()},
+        {"LPC_SCLPC", Make<CpmLPC_SCLPC>()},
         {"XLARB", Make<CpmXLARB>()},
         {"SDRAM", Make<CpmSDRAM>()},
         {"STARTUP", Make<CpmSTARTUP>()},
