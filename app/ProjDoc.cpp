@@ -11,9 +11,13 @@
 #include "CpmGPIO_PSC3.h"
 #include "CpmGPIO_PSC6.h"
 #include "CpmGPIO_USB.h"
+#include "CpmI2C.h"
+#include "CpmI2CMODS.h"
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
+#include "CpmOSCAN.h"
+#include "CpmOSCANMODS.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
@@ -67,10 +71,10 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"PSCMODS", {}},
         {"PSC", {}},
         {"PSC_FIFO", {}},
-        {"I2CMODS", {}},
-        {"I2C", {}},
-        {"OSCANMODS", {}},
-        {"OSCAN", {}},
+        {"I2CMODS", Make<CpmI2CMODS>()},
+        {"I2C", Make<CpmI2C>()},
+        {"OSCANMODS", Make<CpmOSCANMODS>()},
+        {"OSCAN", Make<CpmOSCAN>()},
         {"PCI", {}},
         {"LPC", {}},
         {"LPC_CS", {}},

@@ -1,5 +1,7 @@
 #pragma once
 // What the clock distribution module answers other modules: frequencies in MHz.
+class CProjDocBase;
+
 class IClockSource {
 public:
     enum Clock { XLB = 0, CORE = 1, IPB = 2, PCI = 3, F_SYSTEM = 4, FRACTIONAL = 5 };
@@ -11,3 +13,8 @@ public:
     // True while the IrDA/PSC6 clock comes from the fractional divider, not the PSC6_3 pin.
     virtual bool IrdaClockFromFractionalDivider() const { return true; }
 };
+
+// The project's clock module (the first module named "CDM"), or none.
+IClockSource* FindClockSource(const CProjDocBase* doc);
+// A clock of the project in MHz; 0 without a clock module.
+float ProjectClockMHz(const CProjDocBase* doc, int clock);

@@ -180,13 +180,6 @@ std::string CSetExtClock::GetDescription(bool withValue, int style) const
     return s;
 }
 
-std::string CClockText::GetDescription(bool withValue, int) const
-{
-    if (!withValue)
-        return m_label;
-    return m_label + ": " + m_text + (m_suffix.empty() ? std::string() : " " + m_suffix);
-}
-
 // ---- the clock chain ----
 
 int CpmCDM::CoreChoice(uint32_t pllConfig)
@@ -357,14 +350,9 @@ void CpmCDM::DeclareForm(FormBuilder& f)
         f.Static("ATA_DACK, ATA_IOR, ATA_IOW, LP_RWB, LP_ALE");
 
         // An editable list read as a decimal number: no list setting of the framework reads fractions.
-        FormNode& ext = *f.Current().Add(NodeType::EditList);
-        ext.id = IDC_EXTCLK;
-        ext.label = "Ext. Clock (EXT_XTAL_IN):";
-        ext.unit = "MHz";
-        ext.items = {"27", "33"};
-        ext.ctrl = &m_extClk;
-        m_extClk.SetChoices(ext.items);
-        m_extClk.Attach(this, nullptr, IDC_EXTCLK, "Ext. Clock (EXT_XTAL_IN)");
+        const std::vector<std::string> choices = {"27", "33"};
+        f.EditText(IDC_EXTCLK, m_extClk, "Ext. Clock (EXT_XTAL_IN):", choices, "MHz");
+        m_extClk.SetChoices(choices);
 
         f.Warning(IDC_WARN_HW, "(must reconfigure switches/jupmers on the board)");
     });
@@ -545,7 +533,7 @@ bool CpmCDM::IrdaClockFromFractionalDivider() const
     return (Reg(EXT_48MHZ_EN).value & kIrdaExternal) == 0;
 }
 
-void CpmCDM::ShowClock(int id, float mhz, CClockText* item)
+void CpmCDM::ShowClock(int id, float mhz, CComputedText* item)
 {
     std::string text;
     ShowFrequency(id, mhz, false, nullptr, nullptr, &text);

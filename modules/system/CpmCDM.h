@@ -2,6 +2,7 @@
 // The clock tree: reset-configuration word, bus dividers, the 48 MHz fractional divider and the
 // PSC master clocks. Every other module takes its clock frequencies from here.
 #include "ClockSource.h"
+#include "ComputedText.h"
 #include "Module.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
@@ -40,20 +41,6 @@ private:
     float DocumentValue() const;
     CProjDocBase* m_doc = nullptr;
     std::vector<std::string> m_items;
-};
-
-// A computed frequency as a configuration-summary item ("Clock: 132 MHz").
-class CClockText : public ISummaryControl {
-public:
-    explicit CClockText(std::string label = "Clock", std::string suffix = "MHz")
-        : m_label(std::move(label)), m_suffix(std::move(suffix)) {}
-    bool IsActive() const override { return true; }
-    std::string GetDescription(bool withValue, int style) const override;
-    void SetText(const std::string& text) { m_text = text; }
-    const std::string& Text() const { return m_text; }
-
-private:
-    std::string m_label, m_suffix, m_text;
 };
 
 class CpmCDM : public CModule, public IClockSource {
@@ -152,7 +139,7 @@ public:
 
 private:
     void CheckClockWarnings();
-    void ShowClock(int id, float mhz, CClockText* item = nullptr);
+    void ShowClock(int id, float mhz, CComputedText* item = nullptr);
     void SetEnabled(int id, bool on);
 
     Clocks m_clocks;
@@ -173,8 +160,8 @@ private:
     CSetBit m_irdaFd, m_irdaExt, m_usbFd, m_usbExt, m_usbSync;
     std::array<CSetBit, 4> m_mclkEnable;
     std::array<CSetValue, 4> m_mclkDivider;
-    CClockText m_xlbText{"Clock", "MHz"}, m_coreText{"Clock", "MHz"}, m_ipbText{"Clock", "MHz"},
+    CComputedText m_xlbText{"Clock", "MHz"}, m_coreText{"Clock", "MHz"}, m_ipbText{"Clock", "MHz"},
         m_pciText{"Clock", "MHz"}, m_fdText{"Clock", "(MHz)"};
-    std::array<CClockText, 4> m_mclkText{CClockText("Clock", "(MHz)"), CClockText("Clock", "(MHz)"),
-                                         CClockText("Clock", "(MHz)"), CClockText("Clock", "(MHz)")};
+    std::array<CComputedText, 4> m_mclkText{CComputedText("Clock", "(MHz)"), CComputedText("Clock", "(MHz)"),
+                                         CComputedText("Clock", "(MHz)"), CComputedText("Clock", "(MHz)")};
 };
