@@ -293,6 +293,11 @@ void CpmI2C::Recalculate()
     ShowCountTime(IDC_STOP_TIME, IDC_STOP_CLK, d.stopHold, ipb, nullptr);
 }
 
+void CpmI2C::UpdateControlStates()
+{
+    Recalculate();
+}
+
 void CpmI2C::CheckConsistency()
 {
     // A controller that is not written to the header needs no pins.
@@ -313,5 +318,4 @@ void CpmI2C::OnControlChanged(CSetCtrl* control)
         m_tap.UpdateFromRegister();
     }
     CModule::OnControlChanged(control);
-    Recalculate();
 }

@@ -68,6 +68,7 @@ public:
     void DeclareForm(FormBuilder& f) override;
     void OnFormCreated() override;
     void Recalculate() override;
+    void UpdateControlStates() override;
     void CheckConsistency() override;
     void OnControlChanged(CSetCtrl* control) override;
 

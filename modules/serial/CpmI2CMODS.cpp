@@ -69,8 +69,7 @@ void CpmI2CMODS::Recalculate()
         ClearDerivation(IDC_GLITCH);
 }
 
-void CpmI2CMODS::OnControlChanged(CSetCtrl* control)
+void CpmI2CMODS::UpdateControlStates()
 {
-    CModule::OnControlChanged(control);
     Recalculate();
 }

@@ -14,7 +14,7 @@ public:
     void Initialize(CProjDocBase* doc) override;
     void DeclareForm(FormBuilder& f) override;
     void Recalculate() override;
-    void OnControlChanged(CSetCtrl* control) override;
+    void UpdateControlStates() override;
 
     CSetMode& NoiseFilterList() { return m_noiseFilter; }
 

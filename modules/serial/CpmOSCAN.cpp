@@ -473,8 +473,7 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
             std::vector<std::string> headings = {""};
             for (int k = 0; k < pg.fields; ++k)
                 headings.push_back(StrFormat("%d:", k));
-            f.Column([&] {
-                f.Grid(headings, [&] {
+            f.Grid(headings, [&] {
                     for (int mask = 0; mask < 2; ++mask) {
                         f.GridRow([&] {
                             f.Static(mask ? "ID masks:" : "ID acceptance:");
@@ -506,8 +505,7 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
                             }
                         });
                     }
-                });
-            }).id = pg.id;
+                }, pg.id);
         }
     });
 
@@ -805,6 +803,8 @@ void CpmOSCAN::UpdateControlStates()
     ShowControl(IDC_PAGE_32, mode == 0);
     ShowControl(IDC_PAGE_16, mode == 1);
     ShowControl(IDC_PAGE_8, mode >= 2);
+    // Values and summary are current whether or not the form was ever opened.
+    Recalculate();
 }
 
 void CpmOSCAN::Validate()
@@ -829,7 +829,6 @@ void CpmOSCAN::RefreshControls()
 {
     CModule::RefreshControls();
     RefreshFilterFields(nullptr);
-    Recalculate();
 }
 
 std::vector<CSetValue*> CpmOSCAN::FilterFields()
@@ -869,8 +868,5 @@ void CpmOSCAN::OnControlChanged(CSetCtrl* control)
         RefreshFilterFields(nullptr);
     } else if (control == &m_clkIpb || control == &m_clkExtal) {
         Validate();
-    } else if (control == &m_prescaler || control == &m_tseg1 || control == &m_tseg2 || control == &m_sjw
-               || control == &m_oneSample || control == &m_threeSamples) {
-        Recalculate();
     }
 }
