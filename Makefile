@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE := examples/fennick
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test package install clean
 
 all: build
 
@@ -21,6 +21,15 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of everything `install` puts in place: $(BUILD_DIR)/ormix_<version>_<arch>.deb
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# PREFIX=/usr/local by default; data goes to $(PREFIX)/share/ormix
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -56,7 +56,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
-    QGuiApplication::setDesktopFileName("ormixcfg");
+    QGuiApplication::setDesktopFileName("ormix"); // the desktop entry, ormix.desktop
     InstallMarkupLabels();
     QApplication::setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     // Numbers in files and messages never follow the desktop's locale.
@@ -77,7 +77,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     }
 
     CProjDoc doc;
-    doc.SetProgramFolder(ProgramFolder());
+    doc.SetProgramFolder(DataFolder());
     CMainFrame frame(doc, ClockTexts);
     CEditorSession session(doc, frame);
     frame.openProject = [&session](const std::string& path) { return session.OpenLater(path); };

@@ -17,7 +17,7 @@ namespace {
 
 void PrepareDoc(CProjDoc& doc)
 {
-    doc.SetProgramFolder(ProgramFolder());
+    doc.SetProgramFolder(DataFolder());
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 #include "CpmICTL_PER.h"
 #include "CpmOSCAN.h"
 #include "CpmOSCANMODS.h"
+#include "CpmPSC.h"
+#include "CpmPSCMODS.h"
+#include "CpmPSC_FIFO.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
 #include "CpmXLARB.h"
@@ -68,9 +71,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"SDMA", {}},
         {"SDMA_PRI", {}},
         {"RTC", {}},
-        {"PSCMODS", {}},
-        {"PSC", {}},
-        {"PSC_FIFO", {}},
+        {"PSCMODS", Make<CpmPSCMODS>()},
+        {"PSC", Make<CpmPSC>()},
+        {"PSC_FIFO", Make<CpmPSC_FIFO>()},
         {"I2CMODS", Make<CpmI2CMODS>()},
         {"I2C", Make<CpmI2C>()},
         {"OSCANMODS", Make<CpmOSCANMODS>()},

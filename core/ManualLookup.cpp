@@ -198,7 +198,7 @@ bool ShowModuleHelp(const CModuleBase* module)
     if (ref.file.empty())
         return false;
     const CProjDocBase* doc = module->Document();
-    const std::string folder = doc && !doc->ProgramFolder().empty() ? doc->ProgramFolder() : ProgramFolder();
+    const std::string folder = doc && !doc->ProgramFolder().empty() ? doc->ProgramFolder() : DataFolder();
     return OpenManual(ResolveManualPath(ref.file, folder), ref.destination);
 }
 

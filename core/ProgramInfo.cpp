@@ -1,6 +1,9 @@
 #include "ProgramInfo.h"
 
+#include "ormix_paths.h"
 #include "ormix_version.h"
+
+#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -14,6 +17,28 @@ std::string ProgramFolder()
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+std::string DataFolder()
+{
+    return OrmixDataFolder(ProgramFolder());
+}
+
+std::string UserDataFolder()
+{
+    std::string folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+    if (folder.empty())
+        return {};
+    return folder + "/ormix/";
+}
+
+std::string FindDataFile(const std::string& dataFolder, const std::string& name)
+{
+    std::error_code ec;
+    const std::string user = UserDataFolder();
+    if (!user.empty() && std::filesystem::is_regular_file(user + name, ec))
+        return user + name;
+    return (std::filesystem::path(dataFolder) / name).string();
 }
 
 std::string ProgramVersionText()

@@ -123,7 +123,8 @@ public:
     std::string ProjectPath(const std::string& file) const;
     std::string LockPath() const { return LockFile::LockPathFor(m_path); }
 
-    // Folder of the architecture files and other data (the program's folder).
+    // Folder of the architecture files and other data (DataFolder(): beside the program in a
+    // build tree, the installed data folder otherwise).
     void SetProgramFolder(const std::string& folder) { m_programFolder = folder; }
     const std::string& ProgramFolder() const { return m_programFolder; }
 

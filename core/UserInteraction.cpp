@@ -81,3 +81,8 @@ void ShowMessage(const std::string& text, MsgIcon icon)
 {
     UserInteraction().Ask(text, MsgButtons::Ok, icon, MsgResult::Ok);
 }
+
+int AskChoice(const ChoiceRequest& request)
+{
+    return UserInteraction().Choose(request);
+}

@@ -1,7 +1,15 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 const char* const kApplicationTitle = "Quorix Ormix";
 
@@ -115,4 +123,54 @@ MsgResult CDialogInteraction::Ask(const std::string& text, MsgButtons buttons, M
     auto box = Build(text, buttons, icon, defaultButton);
     const int r = box->exec();
     return ResultOf(r, buttons);
+}
+
+int CDialogInteraction::Choose(const ChoiceRequest& request)
+{
+    if (request.style == ChoiceRequest::Style::Menu) {
+        QMenu menu(DefaultParent());
+        for (size_t i = 0; i < request.items.size(); ++i) {
+            QAction* a = menu.addAction(QString::fromStdString(request.items[i].text));
+            a->setData(static_cast<int>(i));
+            a->setEnabled(request.items[i].enabled);
+        }
+        QPoint at = QCursor::pos();
+        if (const auto* w = static_cast<const QWidget*>(request.anchor))
+            at = w->mapToGlobal(w->rect().bottomLeft());
+        QAction* chosen = menu.exec(at);
+        return chosen ? chosen->data().toInt() : -1;
+    }
+    QDialog dlg(DefaultParent());
+    dlg.setWindowTitle(QString::fromStdString(request.title));
+    auto* lay = new QVBoxLayout(&dlg);
+    for (const std::string& t : request.texts) {
+        auto* l = new QLabel(QString::fromStdString(t), &dlg);
+        l->setWordWrap(true);
+        l->setTextFormat(Qt::PlainText);
+        lay->addWidget(l);
+    }
+    auto* group = new QButtonGroup(&dlg);
+    for (size_t i = 0; i < request.items.size(); ++i) {
+        const auto& item = request.items[i];
+        auto* b = new QRadioButton(QString::fromStdString(item.text), &dlg);
+        b->setEnabled(item.enabled);
+        b->setChecked(static_cast<int>(i) == request.defaultItem);
+        group->addButton(b, static_cast<int>(i));
+        lay->addWidget(b);
+        if (!item.note.empty()) {
+            auto* note = new QLabel(QString::fromStdString(item.note), &dlg);
+            note->setWordWrap(true);
+            note->setTextFormat(Qt::PlainText);
+            note->setContentsMargins(20, 0, 0, 6);
+            note->setEnabled(item.enabled);
+            lay->addWidget(note);
+        }
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    lay->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return -1;
+    return group->checkedId();
 }

@@ -14,6 +14,7 @@ extern const char* const kApplicationTitle; // "Quorix Ormix"
 class CDialogInteraction : public IUserInteraction {
 public:
     MsgResult Ask(const std::string& text, MsgButtons buttons, MsgIcon icon, MsgResult defaultButton) override;
+    int Choose(const ChoiceRequest& request) override;
 
     // The box Ask shows, not yet shown (parent: the active window).
     static std::unique_ptr<QMessageBox> Build(const std::string& text, MsgButtons buttons, MsgIcon icon,

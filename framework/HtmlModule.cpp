@@ -2,6 +2,7 @@
 
 #include "HtmlEngine.h"
 #include "ProgramInfo.h"
+#include "ormix_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,7 @@ HtmlEngineCreateFn LoadEngine()
         if (QCoreApplication::instance())
             folders << QCoreApplication::applicationDirPath();
         folders << QString::fromStdString(ProgramFolder());
+        folders << QString::fromStdString(OrmixPluginFolder(ProgramFolder()));
         for (const QString& folder : folders) {
             QLibrary lib(QDir(folder).filePath(QStringLiteral(ORMIX_HTML_ENGINE_PLUGIN ".so")));
             if (!lib.load())
@@ -47,7 +49,7 @@ HtmlEngineCreateFn LoadEngine()
             if (auto fn = reinterpret_cast<HtmlEngineCreateFn>(lib.resolve(ORMIX_HTML_ENGINE_ENTRY)))
                 return fn;
         }
-        std::fprintf(stderr, "ormix: the HTML view (" ORMIX_HTML_ENGINE_PLUGIN ".so) was not found beside the program\n");
+        std::fprintf(stderr, "ormix: the HTML view (" ORMIX_HTML_ENGINE_PLUGIN ".so) was not found beside the program or in " ORMIX_PLUGINS_FROM_PROGRAM "\n");
         return nullptr;
     }();
     return create;

@@ -29,6 +29,11 @@ bool CModuleSubDlg::HasWidgets() const
     return m_model.root.widget != nullptr;
 }
 
+void CModuleSubDlg::Show(bool show)
+{
+    SetNodeVisible(m_model.root, show);
+}
+
 void CModuleSubDlg::RefreshControls()
 {
     if (!HasWidgets())

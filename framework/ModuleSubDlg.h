@@ -31,6 +31,10 @@ public:
     FormModel& Model() { return m_model; }
     bool HasWidgets() const;
 
+    // Shows or hides the whole sub-dialog (a mode page); the state holds without widgets too.
+    void Show(bool show);
+    bool IsShown() const { return m_model.root.visible; }
+
     void RefreshControls();
     void ApplyControls();
     void SelfTestControls();

@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 gcc fonts-dejavu-core
+  dpkg-dev appstream desktop-file-utils man-db
 )
 
 missing=()

@@ -112,6 +112,8 @@ struct CHttpSession::Impl {
     IHttpEvents* events = nullptr;
     bool connecting = false;
     bool bodyReached = false;
+    bool inHeaders = false; // a status line came and its header block has not ended yet
+    int lineStatus = 0;     // the code of that status line
     CHttpReply reply;
 
     void Emit(HttpEvent e)
@@ -168,8 +170,11 @@ struct CHttpSession::Impl {
             d->reply.contentLength.reset();
             d->reply.lastModified.reset();
             d->reply.contentType.reset();
+            d->inHeaders = true;
+            d->lineStatus = line.section(u' ', 1, 1).toInt();
             d->Emit(HttpEvent::Receiving);
         } else if (line.isEmpty()) {
+            d->inHeaders = false;
             d->Emit(HttpEvent::Received);
         } else {
             const qsizetype colon = line.indexOf(u':');
@@ -294,6 +299,8 @@ CHttpReply CHttpSession::Get(const std::string& url, IHttpEvents* events)
     d->events = events;
     d->connecting = false;
     d->bodyReached = false;
+    d->inHeaders = false;
+    d->lineStatus = 0;
     d->errorText[0] = '\0';
     curl_easy_setopt(d->curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(d->curl, CURLOPT_HTTPGET, 1L);
@@ -306,6 +313,12 @@ CHttpReply CHttpSession::Get(const std::string& url, IHttpEvents* events)
     if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && d->bodyReached)) {
         d->reply.transportOk = true;
         d->reply.status = status > 0 ? int(status) : 600;
+    } else if (rc == CURLE_WEIRD_SERVER_REPLY && d->inHeaders && d->lineStatus >= 100 && d->lineStatus <= 999) {
+        // The client gives up on a header it cannot take (a negative or unreadable length) after
+        // the status line: the server did answer, only without readable content data.
+        d->reply.transportOk = true;
+        d->reply.status = d->lineStatus;
+        d->reply.contentLength.reset();
     } else if (connectStatus == 407) {
         // A proxy tunnel refused for want of credentials is an answer, not a transport failure.
         d->reply.transportOk = true;

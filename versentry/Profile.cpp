@@ -71,7 +71,7 @@ private:
 QByteArray EncipherText(const QString& text, const CProfileKey& key)
 {
     QByteArray plain = text.toUtf8();
-    plain.append(16 - plain.size() % 16, '\0'); // always at least one zero: the reader looks for it
+    plain.append(16 - plain.size() % 16, '\0'); // 1 to 16 zeros, as every writer of the format pads
     return AesEcb(true, key, plain).value_or(QByteArray());
 }
 
@@ -83,6 +83,7 @@ QString DecodeText(const QByteArray& bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
+// The text ends at the first zero byte, whatever padding follows it; without one it fills the data.
 std::optional<QString> DecipherText(const QByteArray& data, const CProfileKey& key)
 {
     if (data.isEmpty())
@@ -91,17 +92,24 @@ std::optional<QString> DecipherText(const QByteArray& data, const CProfileKey& k
     if (!plain)
         return std::nullopt;
     const qsizetype end = plain->indexOf('\0');
-    // Padding is 1 to 16 zero bytes; anything else means another key or a damaged file.
-    if (end < 0 || end < plain->size() - 16)
+    const QString text = DecodeText(end < 0 ? *plain : plain->left(end));
+    // A wrong key or a damaged file nearly always gives control characters.
+    if (!IsProfileText(text))
         return std::nullopt;
-    for (qsizetype i = end; i < plain->size(); ++i) {
-        if (plain->at(i) != '\0')
-            return std::nullopt;
-    }
-    return DecodeText(plain->left(end));
+    return text;
 }
 
 } // namespace
+
+bool IsProfileText(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            return false;
+    }
+    return true;
+}
 
 std::optional<CProfileKey> ParseProfileKey(const QString& hex)
 {

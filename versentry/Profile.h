@@ -21,6 +21,9 @@ std::optional<CProfileKey> ParseProfileKey(const QString& hex);
 // AES-128 in ECB mode without padding; the length must be a multiple of 16.
 std::optional<QByteArray> AesEcb(bool encrypt, const CProfileKey& key, const QByteArray& data);
 
+// Profile texts hold no control characters: a reader takes them for the sign of another key.
+bool IsProfileText(const QString& text);
+
 // Archive form: format byte 1, then five counted, zero-padded, enciphered texts.
 QByteArray EncodeProfile(const CProfile& profile, const CProfileKey& key);
 std::optional<CProfile> DecodeProfile(const QByteArray& bytes, const CProfileKey& key);

@@ -1,6 +1,7 @@
 // versentry-profile: writes (or shows) a checker profile for a product.
 #include "Config.h"
 #include "Profile.h"
+#include "ormix_paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const CVersentryConfig config = configFile.isEmpty() ? LoadConfig(QCoreApplication::applicationDirPath())
+    const CVersentryConfig config = configFile.isEmpty() ? LoadConfig(QString::fromStdString(
+                                                             OrmixDataFolder(QCoreApplication::applicationDirPath().toStdString())))
                                                          : ReadConfigFile(configFile);
     if (!configFile.isEmpty() && !QFileInfo(configFile).isFile())
         return Fail(QStringLiteral("cannot read '%1'").arg(configFile));
@@ -79,8 +81,8 @@ int main(int argc, char** argv)
 
     const CProfile profile{args[1], args[2], args[3], args[4], args[5]};
     for (const QString& text : {profile.product, profile.keyPath, profile.host, profile.filePath, profile.downloadPage}) {
-        if (text.contains(QChar(0)))
-            return Fail(QStringLiteral("texts cannot hold zero characters"));
+        if (!IsProfileText(text))
+            return Fail(QStringLiteral("texts cannot hold control characters"));
     }
     if (!SaveProfile(args[0], profile, *config.profileKey))
         return Fail(QStringLiteral("cannot write '%1'").arg(args[0]));

@@ -76,7 +76,8 @@ CSettingsLocation MapKeyPath(const QString& keyPath)
                 return loc;
         }
     }
-    loc.relativeFile = parts.size() == 1 ? parts[0] + QStringLiteral(".conf") : parts[0] + u'/' + parts[1] + QStringLiteral(".conf");
+    const QString file = parts.size() == 1 ? parts[0] : parts[0] + u'/' + parts[1];
+    loc.relativeFile = QStringLiteral("versentry/") + file + QStringLiteral(".conf");
     loc.group = parts.mid(2).join(u'/');
     loc.valid = true;
     return loc;

@@ -22,8 +22,9 @@ struct CPackageData {
 };
 
 // Where a settings key path lives on this system. "Software\Org\App\Sub\Key" becomes the
-// file "Org/App.conf" of a configuration folder with the group "Sub/Key"; a leading "Software"
-// level is dropped, being only the registry's convention. One level alone gives "Org.conf".
+// file "versentry/Org/App.conf" of a configuration folder with the group "Sub/Key"; a leading
+// "Software" level is dropped, being only the registry's convention. One level alone gives
+// "versentry/Org.conf". The folder of our own keeps a profile from naming another program's file.
 struct CSettingsLocation {
     QString relativeFile;
     QString group;

@@ -1,6 +1,7 @@
 // versentry: tells the user when a newer setup file of a product is offered on its web server.
 #include "App.h"
 #include "ConnectionState.h"
+#include "ormix_paths.h"
 
 #include <QApplication>
 
@@ -11,7 +12,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     CAppEnvironment env;
-    env.programDir = QCoreApplication::applicationDirPath();
+    // The profile and versentry.conf lie in the data folder when installed, beside the program in a build.
+    env.programDir = QString::fromStdString(OrmixDataFolder(QCoreApplication::applicationDirPath().toStdString()));
     env.config = LoadConfig(env.programDir);
     env.connected = SystemReportsConnection;
     env.openUrl = SystemUrlOpener();

@@ -65,3 +65,6 @@ IPinMux* FindPinMux(const CProjDocBase* doc);
 // list shows `text`, or the answer without its mark-up when `text` is empty.
 bool CheckPinsWarning(CModuleBase& module, const PinRequirement& requirement, int warningId = PIN_WARNING_ID,
                       const std::string& text = {});
+// The same for a module without any list for its current mode (the multiplexer then refuses).
+bool CheckPinsWarning(CModuleBase& module, const PinRequirement* requirement, int warningId = PIN_WARNING_ID,
+                      const std::string& text = {});

@@ -240,7 +240,7 @@ void CpmI2C::OnFormCreated()
     CheckConsistency();
 }
 
-void CpmI2C::ShowCount(int id, int32_t clocks, CComputedText* item)
+void CpmI2C::ShowCount(int id, int32_t clocks, CSummaryText* item)
 {
     const std::string text = StrFormat("%d", clocks);
     SetControlText(id, text);
@@ -248,7 +248,7 @@ void CpmI2C::ShowCount(int id, int32_t clocks, CComputedText* item)
         item->SetText(text);
 }
 
-void CpmI2C::ShowCountTime(int id, int clocksId, int32_t clocks, float ipb, CComputedText* item)
+void CpmI2C::ShowCountTime(int id, int clocksId, int32_t clocks, float ipb, CSummaryText* item)
 {
     // Without an IP bus clock there is no time to show.
     std::string text = "n/a";

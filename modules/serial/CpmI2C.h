@@ -1,7 +1,7 @@
 #pragma once
 // One I2C bus controller: enables, own slave address, the frequency divider with the SCL and
 // hold times it gives, interrupt routing and the interrupt controller's row.
-#include "ComputedText.h"
+#include "SummaryText.h"
 #include "InterruptRows.h"
 #include "Module.h"
 #include "PinMuxQuery.h"
@@ -80,8 +80,8 @@ public:
 
 private:
     uint32_t OwnRoutingMask() const { return m_index == 0 ? 0x0Fu : 0xF0u; }
-    void ShowCount(int id, int32_t clocks, CComputedText* item);
-    void ShowCountTime(int id, int clocksId, int32_t clocks, float ipb, CComputedText* item);
+    void ShowCount(int id, int32_t clocks, CSummaryText* item);
+    void ShowCountTime(int id, int clocksId, int32_t clocks, float ipb, CSummaryText* item);
 
     int m_index = 0;
     std::vector<Divider> m_dividers;
@@ -89,7 +89,7 @@ private:
     CSetValue m_slaveAddr;
     CSetMode m_tap, m_tap2, m_clockDiv, m_all;
     CSetBit m_routeCpu, m_routeRx, m_routeTx;
-    CComputedText m_periodText{"SCL Period"}, m_periodTime{"Time"}, m_freqText{"Freq"}, m_sdaText{"SDA Hold"},
+    CSummaryText m_periodText{"SCL Period"}, m_periodTime{"Time"}, m_freqText{"Freq"}, m_sdaText{"SDA Hold"},
         m_sdaTime{"Time"};
     CPeripheralIrqRow m_irqRow;
 };

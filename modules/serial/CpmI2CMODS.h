@@ -1,6 +1,6 @@
 #pragma once
 // Overview of the two I2C controllers; on QuorixB also the input noise filter they share.
-#include "ComputedText.h"
+#include "SummaryText.h"
 #include "Module.h"
 #include "SetCtrl.h"
 
@@ -20,5 +20,5 @@ public:
 
 private:
     CSetMode m_noiseFilter;
-    CComputedText m_glitchText{"Maximum Absorbed Gitch Width   "};
+    CSummaryText m_glitchText{"Maximum Absorbed Gitch Width   "};
 };

@@ -1,7 +1,7 @@
 #pragma once
 // One CAN controller: operation bits, acceptance filters, interrupt sources and the bit timing,
 // which it can search for a wanted baud rate within the controller's timing rules.
-#include "ComputedText.h"
+#include "SummaryText.h"
 #include "InterruptRows.h"
 #include "Module.h"
 #include "PinMuxQuery.h"
@@ -159,7 +159,7 @@ private:
     CSetBit m_clkIpb, m_clkExtal;
     CSetValue m_prescaler, m_tseg1, m_tseg2, m_sjw;
     CSetBaudText m_baud;
-    CComputedText m_baudSummary{"Baudrate"};
+    CSummaryText m_baudSummary{"Baudrate"};
     CSetBit m_intWakeup, m_intOverrun, m_intRxFull, m_intStatus;
     CSetMode m_rxCondition, m_txCondition;
     CPeripheralIrqRow m_irqRow;

@@ -533,7 +533,7 @@ bool CpmCDM::IrdaClockFromFractionalDivider() const
     return (Reg(EXT_48MHZ_EN).value & kIrdaExternal) == 0;
 }
 
-void CpmCDM::ShowClock(int id, float mhz, CComputedText* item)
+void CpmCDM::ShowClock(int id, float mhz, CClockText* item)
 {
     std::string text;
     ShowFrequency(id, mhz, false, nullptr, nullptr, &text);

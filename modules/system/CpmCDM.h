@@ -2,10 +2,10 @@
 // The clock tree: reset-configuration word, bus dividers, the 48 MHz fractional divider and the
 // PSC master clocks. Every other module takes its clock frequencies from here.
 #include "ClockSource.h"
-#include "ComputedText.h"
 #include "Module.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
+#include "SummaryText.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +42,9 @@ private:
     CProjDocBase* m_doc = nullptr;
     std::vector<std::string> m_items;
 };
+
+// A computed frequency as a configuration-summary item ("Clock: 132 MHz").
+using CClockText = CSummaryText;
 
 class CpmCDM : public CModule, public IClockSource {
 public:
@@ -139,7 +142,7 @@ public:
 
 private:
     void CheckClockWarnings();
-    void ShowClock(int id, float mhz, CComputedText* item = nullptr);
+    void ShowClock(int id, float mhz, CClockText* item = nullptr);
     void SetEnabled(int id, bool on);
 
     Clocks m_clocks;
@@ -160,8 +163,8 @@ private:
     CSetBit m_irdaFd, m_irdaExt, m_usbFd, m_usbExt, m_usbSync;
     std::array<CSetBit, 4> m_mclkEnable;
     std::array<CSetValue, 4> m_mclkDivider;
-    CComputedText m_xlbText{"Clock", "MHz"}, m_coreText{"Clock", "MHz"}, m_ipbText{"Clock", "MHz"},
+    CClockText m_xlbText{"Clock", "MHz"}, m_coreText{"Clock", "MHz"}, m_ipbText{"Clock", "MHz"},
         m_pciText{"Clock", "MHz"}, m_fdText{"Clock", "(MHz)"};
-    std::array<CComputedText, 4> m_mclkText{CComputedText("Clock", "(MHz)"), CComputedText("Clock", "(MHz)"),
-                                         CComputedText("Clock", "(MHz)"), CComputedText("Clock", "(MHz)")};
+    std::array<CClockText, 4> m_mclkText{CClockText("Clock", "(MHz)"), CClockText("Clock", "(MHz)"),
+                                         CClockText("Clock", "(MHz)"), CClockText("Clock", "(MHz)")};
 };

@@ -28,6 +28,16 @@ public:
         return HeadlessInteraction::BatchAnswer(buttons);
     }
 
+    int Choose(const ChoiceRequest& request) override
+    {
+        choices.push_back(request);
+        if (choiceAnswers.empty())
+            return -1;
+        int r = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return r;
+    }
+
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> t;
@@ -38,4 +48,6 @@ public:
 
     std::vector<Entry> asked;
     std::deque<MsgResult> answers;
+    std::vector<ChoiceRequest> choices;
+    std::deque<int> choiceAnswers; // -1: nothing chosen
 };

@@ -89,6 +89,13 @@ TEST_F(VsCheck, OutcomesOfTheServersReplies)
         {FileRoute(2000, kServerEpoch, "Application/X-Msdownload"), true, {}, true},
         {FileRoute(2000, kServerEpoch, "text/html"), false, NotFound(host), true},
         {"/nolength/1700000000", false, VsString(kNoContentData), true},
+        {"/length/2000/1700000000", true, {}, true},
+        // Lengths the client library refuses and lengths it would take but that are no size.
+        {"/length/-5/1700000000", false, VsString(kNoContentData), true},
+        {"/length/abc/1700000000", false, VsString(kNoContentData), true},
+        {"/length/%20/1700000000", false, VsString(kNoContentData), true},
+        {"/length/12abc/1700000000", false, VsString(kNoContentData), true},
+        {"/length/99999999999999999999999/1700000000", false, VsString(kNoContentData), true},
         {"/status/404", false, NotFound(host), false},
         {"/status/410", false, NotFound(host), false},
         {"/status/403", false, VsString(kTransportError).arg("HTTP/1.1 403 Forbidden"), false},

@@ -37,6 +37,20 @@ std::vector<quint32> Counts(const QByteArray& b)
     return out;
 }
 
+// A profile whose five texts all decipher to these bytes (a whole number of blocks), as any
+// other tool could have written it.
+QByteArray RawProfile(const QByteArray& plain)
+{
+    QByteArray bytes(1, 1);
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray data = *AesEcb(true, TestKey(), plain);
+        bytes.append(char(data.size()));
+        bytes.append('\0');
+        bytes.append(data);
+    }
+    return bytes;
+}
+
 struct CToolRun {
     int exitCode;
     QString out;
@@ -113,6 +127,15 @@ TEST(VsProfile, DamagedOrForeignProfilesAreRefused)
 {
     const QByteArray good = EncodeProfile(Sample(), TestKey());
     EXPECT_FALSE(DecodeProfile(good, *ParseProfileKey(QStringLiteral("8F3A1C5E92B04D7766E1A0C3B2F49D16"))));
+    // Without a padding rule the text checks alone must still tell other keys.
+    for (int i = 1; i < 512; ++i) {
+        CProfileKey other = TestKey();
+        other[i % 16] ^= static_cast<unsigned char>(i);
+        other[(i * 7 + 3) % 16] ^= static_cast<unsigned char>(i >> 1);
+        if (other != TestKey()) {
+            EXPECT_FALSE(DecodeProfile(good, other)) << "key variant " << i;
+        }
+    }
     for (qsizetype n = 0; n < good.size(); ++n)
         EXPECT_FALSE(DecodeProfile(good.left(n), TestKey())) << "cut at " << n;
     QByteArray version = good;
@@ -126,18 +149,42 @@ TEST(VsProfile, DamagedOrForeignProfilesAreRefused)
     EXPECT_FALSE(DecodeProfile(odd, TestKey()));
 }
 
+TEST(VsProfile, TextEndsAtItsFirstZeroWhateverFollows)
+{
+    auto bytes = [](const char* text, qsizetype size) { return QByteArray(text, size); };
+    const struct Case {
+        const char* what;
+        QByteArray plain;
+        const char* text; // nullptr: refused
+    } cases[] = {
+        {"zeros", bytes("Ormix\0\0\0\0\0\0\0\0\0\0\0", 16), "Ormix"},
+        {"one zero, then other bytes", bytes("Ormix\0\x0b\x0b\x0b\x0b\x0b\x0b\x0b\x0b\x0b\x0b", 16), "Ormix"},
+        {"one zero, then spaces", bytes("Ormix\0          ", 16), "Ormix"},
+        {"more than a block of zeros", QByteArray("Ormix") + QByteArray(27, '\0'), "Ormix"},
+        {"a zero, then a block of anything", bytes("Ormix\0\0\0\0\0\0\0\0\0\0\0", 16) + QByteArray(16, '\x9c'), "Ormix"},
+        {"no zero at all", bytes("sixteen-chars.ex", 16), "sixteen-chars.ex"},
+        {"no zero in two blocks", bytes("thirty-two-characters-long-text.", 32), "thirty-two-characters-long-text."},
+        {"empty, then anything", bytes("\0\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16), ""},
+        {"a control character", bytes("Orm\x01x\0\0\0\0\0\0\0\0\0\0\0", 16), nullptr},
+        {"a line break", bytes("Ormix\nQuorix\0\0\0", 16), nullptr},
+        {"8-bit control bytes", bytes("Orm\x85\x9a\0\0\0\0\0\0\0\0\0\0\0", 16), nullptr},
+        {"control bytes after a full block", bytes("sixteen-chars.ex\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10", 32), nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto p = DecodeProfile(RawProfile(c.plain), TestKey());
+        ASSERT_EQ(p.has_value(), c.text != nullptr) << c.what;
+        if (p) {
+            EXPECT_EQ(p->product, QString::fromLatin1(c.text)) << c.what;
+            EXPECT_EQ(p->downloadPage, QString::fromLatin1(c.text)) << c.what;
+        }
+    }
+}
+
 TEST(VsProfile, EightBitTextsOfOlderToolsAreRead)
 {
     QByteArray text("Caf\xe9 Edition", 12);
     text.append(16 - text.size() % 16, '\0');
-    QByteArray bytes(1, 1);
-    for (int i = 0; i < 5; ++i) {
-        const QByteArray data = *AesEcb(true, TestKey(), text);
-        bytes.append(char(data.size()));
-        bytes.append('\0');
-        bytes.append(data);
-    }
-    const auto p = DecodeProfile(bytes, TestKey());
+    const auto p = DecodeProfile(RawProfile(text), TestKey());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->product, QStringLiteral("Caf\u00e9 Edition"));
 }
@@ -181,6 +228,11 @@ TEST(VsProfileTool, WritesProfilesThatTheCheckerReads)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains("product: Ormix Quorix\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("host: exactly16chars!!\n"));
+
+    // A text the checker would take for the sign of another key is never written.
+    r = RunTool({"--config", conf, Qs(dir) + "/bad.wcp", "Ormix\nQuorix", s.keyPath, s.host, s.filePath, s.downloadPage});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(Qs(dir) + "/bad.wcp"));
 }
 
 TEST(VsProfileTool, RefusesWithoutAUsableKey)

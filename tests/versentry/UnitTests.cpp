@@ -255,12 +255,12 @@ TEST(VsSettings, KeyPathsMapToAFileAndAGroup)
         const char* file; // nullptr: no location
         const char* group;
     } cases[] = {
-        {"Software\\Tarsil\\Ormix Quorix", "Tarsil/Ormix Quorix.conf", ""},
-        {"Software/Tarsil/Ormix/Versentry/Sub", "Tarsil/Ormix.conf", "Versentry/Sub"},
-        {"\\\\Tarsil\\\\Ormix\\", "Tarsil/Ormix.conf", ""},
-        {"software\\Tarsil", "Tarsil.conf", ""},
-        {"Tarsil", "Tarsil.conf", ""},
-        {"Software", "Software.conf", ""},
+        {"Software\\Tarsil\\Ormix Quorix", "versentry/Tarsil/Ormix Quorix.conf", ""},
+        {"Software/Tarsil/Ormix/Versentry/Sub", "versentry/Tarsil/Ormix.conf", "Versentry/Sub"},
+        {"\\\\Tarsil\\\\Ormix\\", "versentry/Tarsil/Ormix.conf", ""},
+        {"software\\Tarsil", "versentry/Tarsil.conf", ""},
+        {"Tarsil", "versentry/Tarsil.conf", ""},
+        {"Software", "versentry/Software.conf", ""},
         {"", nullptr, ""},
         {"\\/", nullptr, ""},
         {"Software\\..\\..\\etc", nullptr, ""},
@@ -274,6 +274,33 @@ TEST(VsSettings, KeyPathsMapToAFileAndAGroup)
             EXPECT_EQ(loc.relativeFile.toStdString(), c.file) << c.keyPath;
             EXPECT_EQ(loc.group.toStdString(), c.group) << c.keyPath;
         }
+    }
+}
+
+TEST(VsSettings, KeyPathsNeverReachAnotherProgramsFile)
+{
+    TempDir user("user"), sys("sys");
+    // Files of other programs, in both the user's and the machine's folders.
+    const std::pair<const char*, const char*> foreign[] = {
+        {"fontconfig/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig/>\n"},
+        {"pulse/client.conf", "autospawn = no\n"},
+        {"Tarsil.conf", "[General]\nPACKAGE_SIZE=77\n"},
+    };
+    for (const auto& [name, text] : foreign) {
+        WriteFileBytes(user.path() / name, text);
+        WriteFileBytes(sys.path() / name, "[General]\nPACKAGE_SIZE=77\n");
+    }
+    for (const char* keyPath : {"Software\\fontconfig\\fonts", "fontconfig/fonts/Sub", "pulse\\client", "Tarsil"}) {
+        CSettingsStore store(QString::fromLatin1(keyPath), Qs(user), {Qs(sys)});
+        ASSERT_TRUE(store.WriteOptions(0, 2, QStringLiteral("W"))) << keyPath;
+        ASSERT_TRUE(store.WriteLastRun(D(2024, 6, 5))) << keyPath;
+        EXPECT_EQ(store.ReadUser().period, u"W") << keyPath;
+        EXPECT_EQ(store.ReadPackage().size, 0) << keyPath << ": another program's file is no package data";
+        EXPECT_TRUE(store.UserFile().startsWith(Qs(user) + "/versentry/")) << keyPath;
+    }
+    for (const auto& [name, text] : foreign) {
+        EXPECT_EQ(ReadFileBytes(user.path() / name), text) << name;
+        EXPECT_EQ(ReadFileBytes(sys.path() / name), "[General]\nPACKAGE_SIZE=77\n") << name;
     }
 }
 
@@ -299,10 +326,10 @@ TEST(VsSettings, DefaultsWhenNothingIsStoredAndValuesRoundTrip)
     EXPECT_EQ(u.period, u"M");
     EXPECT_EQ(Str(u.lastRun), u"2024/6/5 08:30:15.250");
     EXPECT_EQ(Str(u.ignore), u"2023/11/14 22:13:20");
-    EXPECT_TRUE(QFile::exists(Qs(user) + "/Tarsil/Ormix.conf"));
+    EXPECT_TRUE(QFile::exists(Qs(user) + "/versentry/Tarsil/Ormix.conf"));
 
     // The file holds date texts and plain numbers, readable by people and other tools.
-    QSettings raw(Qs(user) + "/Tarsil/Ormix.conf", QSettings::IniFormat);
+    QSettings raw(Qs(user) + "/versentry/Tarsil/Ormix.conf", QSettings::IniFormat);
     EXPECT_EQ(raw.value("Versentry/VERSENTRY_LASTRUN").toString(), u"2024/6/5 08:30:15.250");
     EXPECT_EQ(raw.value("Versentry/VERSENTRY_CONNECTMODE").toString(), u"2");
 }
@@ -310,7 +337,7 @@ TEST(VsSettings, DefaultsWhenNothingIsStoredAndValuesRoundTrip)
 TEST(VsSettings, ValuesOfTheWrongTypeKeepTheirDefaults)
 {
     TempDir user("user");
-    const QString file = Qs(user) + "/Tarsil/Ormix.conf";
+    const QString file = Qs(user) + "/versentry/Tarsil/Ormix.conf";
     WriteIniValue(file, "V", "VERSENTRY_AUTOCHECK", "yes");
     WriteIniValue(file, "V", "VERSENTRY_CONNECTMODE", "4294967296"); // does not fit 32 bits
     WriteIniValue(file, "V", "VERSENTRY_AUTHDIALOG", "0");           // a good value is taken
@@ -332,7 +359,7 @@ TEST(VsSettings, ValuesOfTheWrongTypeKeepTheirDefaults)
 TEST(VsSettings, PackageDataComesOnlyFromTheSystemFoldersAndUserValuesOnlyFromTheUsers)
 {
     TempDir user("user"), sys1("sys1"), sys2("sys2");
-    const QString rel = "/Tarsil/Ormix.conf";
+    const QString rel = "/versentry/Tarsil/Ormix.conf";
     WriteIniValue(Qs(user) + rel, "", "PACKAGE_SIZE", "999");
     WriteIniValue(Qs(sys1) + rel, "", "VERSENTRY_PERIOD", "M");
     WriteIniValue(Qs(sys2) + rel, "", "PACKAGE_SIZE", "111");
@@ -362,10 +389,10 @@ TEST(VsSettings, PackageSizeIsReadLikeACInteger)
         {"5000000000", 5000000000LL},
     };
     for (const auto& [text, size] : cases) {
-        WriteIniValue(Qs(sys) + "/Tarsil/Pkg.conf", "", "PACKAGE_SIZE", text);
+        WriteIniValue(Qs(sys) + "/versentry/Tarsil/Pkg.conf", "", "PACKAGE_SIZE", text);
         EXPECT_EQ(CSettingsStore(key, QString(), {Qs(sys)}).ReadPackage().size, size) << text;
     }
-    WriteIniValue(Qs(sys) + "/Tarsil/Pkg.conf", "", "PACKAGE_DATE", "2024/1/10 12:00:00");
+    WriteIniValue(Qs(sys) + "/versentry/Tarsil/Pkg.conf", "", "PACKAGE_DATE", "2024/1/10 12:00:00");
     EXPECT_EQ(Str(CSettingsStore(key, QString(), {Qs(sys)}).ReadPackage().date), u"2024/1/10 12:00:00");
 }
 

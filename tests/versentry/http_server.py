@@ -7,6 +7,7 @@ The path of a request says what to answer:
   /auth/<user>/<password>/<size>/<epoch>
                                         401 with a Basic challenge unless those credentials come
   /nolength/<epoch>                     200 without a Content-Length
+  /length/<text>/<epoch>                200 with "Content-Length: <text>" (percent-decoded), as is
   /silent                               accepts the request and never answers
 A request in absolute form ("GET http://host/path") is a proxy request; with --proxy-auth
 USER:PASSWORD it is refused with 407 unless those proxy credentials come.
@@ -105,6 +106,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(200, [("Content-Type", "application/octet-stream"),
                                     ("Last-Modified", email.utils.formatdate(int(args[0]), usegmt=True))],
                               b"\0" * 100, length=False)
+        if kind == "length" and len(args) == 2:
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", urllib.parse.unquote(args[0]))
+            self.send_header("Last-Modified", email.utils.formatdate(int(args[1]), usegmt=True))
+            self.send_header("Connection", "close")
+            self.close_connection = True
+            self.end_headers()
+            return self.write_body(b"\0" * 100)
         if kind == "silent":
             time.sleep(3600)
             return None

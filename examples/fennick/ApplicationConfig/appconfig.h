@@ -285,6 +285,17 @@
 #define PSC3_SICR_INIT                    0x00100000U
 
 /*.
+    PSC3_FIFO Configuration
+--------------------------------------------
+    Startup: Reset & Disable Receiver, Transmitter; Clear Error Status;
+             Enable Receiver, Transmitter
+.*/
+#define PSC3_INITCOMMANDS                 0xE6U
+#define PSC3_RFCNTL_INIT                  0x01U
+#define PSC3_TFCNTL_INIT                  0x01U
+#define PSC3_TFALARM_INIT                 0x0100U
+
+/*.
     OSCAN1 Configuration
 --------------------------------------------
     CAN enable: Enabled , Clock Source is Extal_CLK, Baudrate: 500 kBaud
