@@ -1,5 +1,6 @@
 #include "EditorApp.h"
 
+#include "ClockSource.h"
 #include "ClockSummary.h"
 #include "Dialogs.h"
 #include "EditorBeacon.h"
@@ -16,6 +17,7 @@
 #include "TextUtil.h"
 #include "UserInteraction.h"
 #include "VersionChecker.h"
+#include "WhyPopup.h"
 
 #include <QApplication>
 
@@ -40,6 +42,15 @@ InfoTexts ClockTexts(const CProjDocBase& doc)
     t.core = ClockSummary::Text(c.core);
     t.ipb = ClockSummary::Text(c.ipb);
     t.pci = ClockSummary::Text(c.pci);
+    CModuleBase* cdm = FindModule(&doc, "CDM");
+    auto* src = dynamic_cast<IClockSource*>(cdm);
+    auto* form = dynamic_cast<CModule*>(cdm);
+    if (src && form) {
+        t.xlbWhy = why::Text(form, src->ClockDisplayId(IClockSource::XLB));
+        t.coreWhy = why::Text(form, src->ClockDisplayId(IClockSource::CORE));
+        t.ipbWhy = why::Text(form, src->ClockDisplayId(IClockSource::IPB));
+        t.pciWhy = why::Text(form, src->ClockDisplayId(IClockSource::PCI));
+    }
     return t;
 }
 

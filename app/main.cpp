@@ -3,6 +3,7 @@
 #include "EditorApp.h"
 #include "Headless.h"
 #include "ProgramInfo.h"
+#include "Report.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,6 +42,10 @@ int main(int argc, char** argv)
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    if (cl.diff)
+        return RunDiff(cl);
+    if (cl.report)
+        return RunReport(cl);
     if (cl.check)
         return RunCheck(cl);
     return RunReprocess(cl);

@@ -1,5 +1,7 @@
 #pragma once
 // What the clock distribution module answers other modules: frequencies in MHz.
+#include "Derivation.h"
+
 class CProjDocBase;
 
 class IClockSource {
@@ -12,9 +14,14 @@ public:
     virtual float GetPscMclk(int pscIndex) const { (void)pscIndex; return 0.0f; }
     // True while the IrDA/PSC6 clock comes from the fractional divider, not the PSC6_3 pin.
     virtual bool IrdaClockFromFractionalDivider() const { return true; }
+    // The id of the clock module's display of a clock (0: none), the target of links to it.
+    virtual int ClockDisplayId(int clock) const { (void)clock; return 0; }
 };
 
 // The project's clock module (the first module named "CDM"), or none.
 IClockSource* FindClockSource(const CProjDocBase* doc);
 // A clock of the project in MHz; 0 without a clock module.
 float ProjectClockMHz(const CProjDocBase* doc, int clock);
+// A clock as a term of another module's derivation: its name ("IP Bus Clock"), value in Hz and
+// a link to its display in the clock module. The value is 0 without a clock module.
+DerivationTerm ClockTerm(const CProjDocBase* doc, int clock);

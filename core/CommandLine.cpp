@@ -34,6 +34,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.reprocess = true;
         else if (n == "CHECK")
             cl.check = true;
+        else if (n == "DIFF")
+            cl.diff = true;
+        else if (n == "REPORT")
+            cl.report = true;
         else if (n == "JSON")
             cl.json = true;
         else if (n == "HELP" || n == "H" || n == "?")
@@ -64,6 +68,11 @@ const char* UsageText()
            "  /selftest,  --selftest    exercise every module form and append to ormix_selftest.log\n"
            "  --check [--json]          validate the project and print its warnings and clocks\n"
            "                            (exit 0: no warnings, 1: warnings, 2: cannot open)\n"
+           "  --diff                    print what regenerating the header would change, as a\n"
+           "                            unified diff (exit 0: up to date, 1: it would change,\n"
+           "                            2: cannot open)\n"
+           "  --report [--json]         print every computed value with its derivation and each\n"
+           "                            module's summary (exit codes as --check)\n"
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"

@@ -8,12 +8,14 @@ struct CommandLine {
     bool selftest = false;
     bool reprocess = false;
     bool check = false;
+    bool report = false;
+    bool diff = false;
     bool json = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> unknownSwitches;
 
-    bool Headless() const { return reprocess || check || help || version; }
+    bool Headless() const { return reprocess || check || report || diff || help || version; }
     // Switches start with '/' or '-' (GNU "--name" too) and ignore letter case.
     static CommandLine Parse(const std::vector<std::string>& args);
     static CommandLine Parse(int argc, char** argv);

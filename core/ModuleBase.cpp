@@ -185,8 +185,8 @@ std::string FormatWithUnit(const char* format, double v, const char* a, const ch
 
 void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
-    if (!HasForm() && !out)
-        return;
+    // The text is kept without a window too: summaries, --check and --report read it.
+    m_shown[id] = hz;
     double v = hz;
     const char* prefix = "";
     const char* unit = "";
@@ -211,16 +211,14 @@ void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zer
         text = FormatWithUnit(format, v, prefix, unit);
     else
         text = TrimNumber(FormatDouble(v, "%.5f")) + prefix + unit;
-    if (HasForm())
-        SetControlText(id, text);
+    SetControlText(id, text);
     if (out)
         *out = Cut(text, 30);
 }
 
 void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
-    if (!HasForm() && !out)
-        return;
+    m_shown[id] = seconds;
     double v = seconds;
     const char* unit = "";
     if (withUnit && v > 0) {
@@ -243,10 +241,55 @@ void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zer
         text = FormatWithUnit(format, v, unit, nullptr);
     else
         text = TrimNumber(FormatDouble(v, "%.5f")) + unit;
-    if (HasForm())
-        SetControlText(id, text);
+    SetControlText(id, text);
     if (out)
         *out = Cut(text, 30);
+}
+
+void CModuleBase::ShowFrequency(int id, float hz, Derivation why, bool withUnit, const char* zeroText, const char* format,
+                                std::string* out)
+{
+    SetDerivation(id, std::move(why));
+    ShowFrequency(id, hz, withUnit, zeroText, format, out);
+}
+
+void CModuleBase::ShowTime(int id, float seconds, Derivation why, bool withUnit, const char* zeroText, const char* format,
+                           std::string* out)
+{
+    SetDerivation(id, std::move(why));
+    ShowTime(id, seconds, withUnit, zeroText, format, out);
+}
+
+void CModuleBase::SetControlText(int id, const std::string& text, Derivation why)
+{
+    SetDerivation(id, std::move(why));
+    SetControlText(id, text);
+}
+
+void CModuleBase::SetDerivation(int id, Derivation why)
+{
+    m_derivations[id] = std::move(why);
+    OnDerivationChanged(id);
+}
+
+void CModuleBase::ClearDerivation(int id)
+{
+    if (m_derivations.erase(id))
+        OnDerivationChanged(id);
+}
+
+int CModuleBase::WarningDisplay(int warningId) const
+{
+    auto it = m_warningDisplays.find(warningId);
+    return it == m_warningDisplays.end() ? 0 : it->second;
+}
+
+std::optional<double> CModuleBase::ShownValue(int id) const
+{
+    auto it = m_shown.find(id);
+    if (it == m_shown.end())
+        return std::nullopt;
+    return it->second;
 }
 
 const Derivation* CModuleBase::GetDerivation(int id) const

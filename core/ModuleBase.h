@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,18 +93,33 @@ public:
     virtual bool HasForm() const { return false; }
     virtual void SetControlText(int id, const std::string& text);
     virtual void ShowWarningControl(int id, bool condition, const std::string& detail);
+    // A derivation was set or cleared: the form side shows it.
+    virtual void OnDerivationChanged(int /*id*/) {}
 
     // Reports an inconsistency (a true condition) or clears it; updates the form's warning
     // text when the form exists, and the document's warning list always.
     void SetWarning(int id, bool condition, const std::string& detail = {}, const std::string& text = {},
                     CModuleBase* source = nullptr);
 
+    // The same with the value's derivation (see SetDerivation).
+    void ShowFrequency(int id, float hz, Derivation why, bool withUnit = true, const char* zeroText = nullptr,
+                       const char* format = nullptr, std::string* out = nullptr);
+    void ShowTime(int id, float seconds, Derivation why, bool withUnit = true, const char* zeroText = nullptr,
+                  const char* format = nullptr, std::string* out = nullptr);
+    void SetControlText(int id, const std::string& text, Derivation why);
+
     // The derivation of computed display id, set beside ShowFrequency/ShowTime/SetControlText;
     // a display without one still works.
-    void SetDerivation(int id, Derivation why) { m_derivations[id] = std::move(why); }
-    void ClearDerivation(int id) { m_derivations.erase(id); }
+    void SetDerivation(int id, Derivation why);
+    void ClearDerivation(int id);
     const Derivation* GetDerivation(int id) const;
     const std::map<int, Derivation>& Derivations() const { return m_derivations; }
+    // Warning warningId is about the value of display displayId: its detail shows that derivation.
+    void ExplainWarningBy(int warningId, int displayId) { m_warningDisplays[warningId] = displayId; }
+    int WarningDisplay(int warningId) const;
+    // The value display id showed last through ShowFrequency/ShowTime (in Hz or seconds, or
+    // whatever the caller passed); none when it never did.
+    std::optional<double> ShownValue(int id) const;
 
     // ---- identity ----
     const ModuleDescriptor& Descriptor() const { return m_desc; }
@@ -172,6 +188,8 @@ protected:
     bool m_docOwned = true;
     std::vector<SummaryItem> m_summary;
     std::map<int, Derivation> m_derivations;
+    std::map<int, double> m_shown;
+    std::map<int, int> m_warningDisplays;
     std::vector<REGINFO*> m_barExtra;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ControlTip.h"
 #include "Module.h"
+#include "WhyPopup.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -151,8 +152,13 @@ void CBarWarnView::GoToSelectedWarning()
     if (!cm || !cm->HasForm() || !cm->Form()->isVisible())
         return;
     QWidget* control = cm->FindControl(static_cast<int>(id));
+    std::string detail = text.toStdString();
+    // A warning about a computed value says how the value came about.
+    const std::string why = why::Text(cm, cm->WarningDisplay(static_cast<int>(id)));
+    if (!why.empty())
+        detail += "\n\nWhy: " + why;
     if (control && control->isVisible())
-        m_host->ShowControlTip(control, text.toStdString(), "Warning detail");
+        m_host->ShowControlTip(control, detail, "Warning detail");
 }
 
 bool CBarWarnView::eventFilter(QObject* obj, QEvent* ev)

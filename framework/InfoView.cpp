@@ -45,6 +45,11 @@ void CInfoView::Refresh()
     set(IDC_CORE, t.core);
     set(IDC_IPB, t.ipb);
     set(IDC_PCI, t.pci);
+    auto tip = [&](int id, const std::string& s) { m_fields[id]->setToolTip(QString::fromStdString(s)); };
+    tip(IDC_XLB, t.xlbWhy);
+    tip(IDC_CORE, t.coreWhy);
+    tip(IDC_IPB, t.ipbWhy);
+    tip(IDC_PCI, t.pciWhy);
 }
 
 std::string CInfoView::FieldText(int id) const

@@ -13,6 +13,8 @@ class QLabel;
 struct InfoTexts {
     std::string target;
     std::string xlb = "n/a", core = "n/a", ipb = "n/a", pci = "n/a";
+    // How each clock came about (tooltips); empty when unknown.
+    std::string xlbWhy, coreWhy, ipbWhy, pciWhy;
 };
 
 class CInfoView : public QWidget, public IDocView {

@@ -12,6 +12,7 @@
 #include "OptionsDlg.h"
 #include "SetCtrl.h"
 #include "SettingsStore.h"
+#include "ShowChangesDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,6 +213,16 @@ void CMainFrame::CreateActions()
     Add(Cmd::SaveAs, "Save &As", "Save the project under a new name", [this] { OnSaveAs(); });
     Add(Cmd::SaveCopyAs, "Save &Copy As", "Save a copy of the project; the project keeps its name",
         [this] { OnSaveCopyAs(); });
+    Add(Cmd::ShowChanges, "Show C&hanges...", "Show what the next save changes in the project header", [this] {
+        // One preview window, brought up to date each time it is asked for.
+        auto* dlg = static_cast<CShowChangesDlg*>(findChild<QDialog*>("ShowChanges"));
+        if (!dlg)
+            dlg = new CShowChangesDlg(m_doc, this);
+        else
+            dlg->Refresh();
+        dlg->show();
+        dlg->raise();
+    });
     Add(Cmd::SaveExit, "Save && E&xit\tCtrl+Shift+S", "Save project and exit", [this] { OnSaveAndExit(); })
         ->setShortcut(QKeySequence("Ctrl+Shift+S"));
     Add(Cmd::AskExit, "Ask && &Exit\tAlt+F4", "Close the program, asking to save changes", [this] { close(); })
@@ -309,6 +320,7 @@ void CMainFrame::CreateMenus()
     file->addAction(Action(Cmd::Save));
     file->addAction(Action(Cmd::SaveAs));
     file->addAction(Action(Cmd::SaveCopyAs));
+    file->addAction(Action(Cmd::ShowChanges));
     file->addSeparator();
     file->addAction(Action(Cmd::SaveExit));
     file->addAction(Action(Cmd::AskExit));

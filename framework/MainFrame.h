@@ -31,7 +31,7 @@ class CMainFrameBar;
 class CMainFrame : public QMainWindow, public IDocHost, public IModuleHost, public IDocView {
 public:
     enum class Cmd {
-        Options, Open, Save, SaveAs, SaveCopyAs, SaveExit, AskExit,
+        Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, SaveExit, AskExit,
         Undo, Cut, Copy, Paste,
         RegistersBar, WarningsBar, FocusTree, FocusWarnings, ToolBar, StatusBar,
         Import,

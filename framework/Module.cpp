@@ -4,8 +4,10 @@
 #include "FormBuilder.h"
 #include "FormWidgets.h"
 #include "ModuleSubDlg.h"
+#include "SelfTestLog.h"
 #include "SetCtrl.h"
 #include "TextUtil.h"
+#include "WhyPopup.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
@@ -158,6 +160,10 @@ void CModule::SelfTestControls()
     const bool temporary = !m_form && QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance());
     if (temporary)
         CreateForm(nullptr);
+    // Every computed display explains itself, and the explanation gives the value shown.
+    Recalculate();
+    for (const std::string& line : CheckDerivations())
+        SelfTestLog::Instance().WriteLog(line, true);
     std::function<void(FormModel&)> walk = [&](FormModel& m) {
         m.ForEach([&](FormNode& n) {
             if (n.ctrl)
@@ -207,8 +213,44 @@ QWidget* CModule::FindControl(int id, QWidget* parent)
 
 void CModule::SetControlText(int id, const std::string& text)
 {
-    if (FormNode* n = FindNode(id))
+    if (FormNode* n = FindNode(id)) {
         SetNodeText(*n, text);
+        if (n->type == NodeType::Computed)
+            why::Refresh(this, *n);
+    }
+}
+
+void CModule::OnDerivationChanged(int id)
+{
+    if (FormNode* n = FindNode(id))
+        why::Refresh(this, *n);
+}
+
+std::vector<std::string> CModule::CheckDerivations()
+{
+    std::vector<std::string> lines;
+    m_model.ForEach([&](FormNode& n) {
+        if (n.type != NodeType::Computed || n.id == 0)
+            return;
+        std::string caption = n.label.empty() ? n.text : n.label;
+        while (!caption.empty() && caption.back() == ':')
+            caption.pop_back();
+        const std::string name = StrFormat("%s (%d)", caption.c_str(), n.id);
+        const Derivation* d = GetDerivation(n.id);
+        if (!d || d->Empty()) {
+            lines.push_back("No derivation: " + name);
+            return;
+        }
+        std::optional<double> shown = ShownValue(n.id);
+        if (!shown)
+            shown = derivation::ParseShown(n.text);
+        if (!shown)
+            return;
+        const std::string why = derivation::Mismatch(*d, *shown);
+        if (!why.empty())
+            lines.push_back("Derivation mismatch: " + name + ": " + why);
+    });
+    return lines;
 }
 
 std::string CModule::ControlText(int id)
@@ -351,6 +393,7 @@ QWidget* CModule::CreateForm(QWidget* parent)
     });
     if (m_doc)
         m_doc->AddView(this);
+    m_model.ForEach([this](FormNode& n) { why::Install(this, n); });
     OnFormCreated();
     // The initial update: show the registers, recompute, validate.
     OnUpdate(nullptr, HINT_SHOW_ALL, nullptr);

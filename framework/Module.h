@@ -50,6 +50,11 @@ public:
     void WriteSummary(std::string& out) override;
     bool HasForm() const override { return m_form != nullptr; }
     void SetControlText(int id, const std::string& text) override;
+    using CModuleBase::SetControlText;
+    void OnDerivationChanged(int id) override;
+    // The computed displays of the form whose derivation is missing or disagrees with the value
+    // shown, one line each (empty: all explain themselves).
+    std::vector<std::string> CheckDerivations();
     void ShowWarningControl(int id, bool condition, const std::string& detail) override;
     void OnUpdate(void* sender, int hint, void* object) override;
 

@@ -55,8 +55,6 @@ int IndexOf(const ModuleDescriptor& desc)
     return desc.name.empty() ? 0 : std::clamp(desc.name.back() - '1', 0, 1);
 }
 
-const char* const kIpbLink = "ormix:CDM/CDM/1029";
-
 } // namespace
 
 CpmI2C::CpmI2C(CModuleBase* parent, const ModuleDescriptor& desc)
@@ -133,7 +131,7 @@ uint32_t CpmI2C::EffectiveDivider() const
 
 float CpmI2C::IpBusClockHz() const
 {
-    return ProjectClockMHz(m_doc, IClockSource::IPB) * 1000000.0f;
+    return static_cast<float>(ClockTerm(m_doc, IClockSource::IPB).value);
 }
 
 PinRequirement CpmI2C::PinList() const
@@ -211,8 +209,8 @@ void CpmI2C::DeclareForm(FormBuilder& f)
                         f.Stretch();
                     f.Computed(r.timeId, "");
                     if (r.standard) {
-                        f.Computed(spec++, "", r.standard);
-                        f.Computed(spec++, "", r.fast);
+                        f.Static(r.standard, spec++);
+                        f.Static(r.fast, spec++);
                     }
                 });
             }
@@ -240,27 +238,35 @@ void CpmI2C::OnFormCreated()
     CheckConsistency();
 }
 
-void CpmI2C::ShowCount(int id, int32_t clocks, CSummaryText* item)
+void CpmI2C::ShowCount(int id, int32_t clocks, const std::string& formula, CSummaryText* item)
 {
     const std::string text = StrFormat("%d", clocks);
     SetControlText(id, text);
     if (item)
         item->SetText(text);
+    const uint32_t f = EffectiveDivider();
+    const uint32_t a = (f >> 2) & 7, b = ((f >> 3) & 4) | (f & 3), c = (f >> 6) & 3;
+    const std::string list = MakeLinkAddress(IDC_ALL_DIVIDERS);
+    SetDerivation(id, {formula,
+                       {{"SCL_Tap", static_cast<double>(kSclTap[b]), "", list},
+                        {"SDA_Tap", static_cast<double>(kSdaTap[b]), "", list},
+                        {"SCL2Tap", static_cast<double>(kScl2Tap[a]), "", list},
+                        {"Tap2Tap", static_cast<double>(kTap2Tap[a]), "", list},
+                        {"Start Base", static_cast<double>(kStartBase[a]), "", {}},
+                        {"Stop Base", static_cast<double>(kStopBase[a]), "", {}},
+                        {"Multiplier", static_cast<double>(kMult[c]), "", list}},
+                       ""});
 }
 
-void CpmI2C::ShowCountTime(int id, int clocksId, int32_t clocks, float ipb, CSummaryText* item)
+void CpmI2C::ShowCountTime(int id, int clocksId, int32_t clocks, const DerivationTerm& ipb, CSummaryText* item)
 {
     // Without an IP bus clock there is no time to show.
     std::string text = "n/a";
-    if (ipb > 0) {
-        ShowTime(id, static_cast<float>(clocks) / ipb, true, nullptr, nullptr, &text);
-        SetDerivation(id, {"{Clocks} / {IP Bus Clock}",
-                           {{"Clocks", static_cast<double>(clocks), "", MakeLinkAddress(static_cast<unsigned>(clocksId))},
-                            {"IP Bus Clock", ipb, "Hz", kIpbLink}},
-                           ""});
-    } else {
-        ClearDerivation(id);
-    }
+    if (ipb.value > 0)
+        ShowTime(id, static_cast<float>(clocks / ipb.value), true, nullptr, nullptr, &text);
+    SetDerivation(id, {"{Clocks} / {" + ipb.name + "}",
+                       {{"Clocks", static_cast<double>(clocks), "", MakeLinkAddress(static_cast<unsigned>(clocksId))}, ipb},
+                       "", "s"});
     SetControlText(id, text);
     if (item)
         item->SetText(text);
@@ -268,22 +274,20 @@ void CpmI2C::ShowCountTime(int id, int clocksId, int32_t clocks, float ipb, CSum
 
 void CpmI2C::Recalculate()
 {
-    const float ipb = IpBusClockHz();
+    const DerivationTerm ipb = ClockTerm(m_doc, IClockSource::IPB);
     const Divider d = DividerOf(EffectiveDivider());
-    ShowCount(IDC_PERIOD_CLK, d.period, &m_periodText);
-    ShowCount(IDC_SDA_CLK, d.sdaHold, &m_sdaText);
-    ShowCount(IDC_START_CLK, d.startHold, nullptr);
-    ShowCount(IDC_STOP_CLK, d.stopHold, nullptr);
+    const std::string tap = "({SCL_Tap} - 1) * {Tap2Tap}";
+    ShowCount(IDC_PERIOD_CLK, d.period, "(" + tap + " + {SCL2Tap} + 2) * {Multiplier} * 2", &m_periodText);
+    ShowCount(IDC_SDA_CLK, d.sdaHold, "(({SDA_Tap} - 1) * {Tap2Tap} + {SCL2Tap} + 3) * {Multiplier}", &m_sdaText);
+    ShowCount(IDC_START_CLK, d.startHold, "({Start Base} + " + tap + ") * {Multiplier}", nullptr);
+    ShowCount(IDC_STOP_CLK, d.stopHold, "(" + tap + " + {Stop Base}) * {Multiplier}", nullptr);
 
     std::string freq = "n/a";
-    if (ipb > 0 && d.period > 0) {
-        ShowFrequency(IDC_FREQ, ipb / static_cast<float>(d.period), true, nullptr, nullptr, &freq);
-        SetDerivation(IDC_FREQ, {"{IP Bus Clock} / {SCL Period}", {{"IP Bus Clock", ipb, "Hz", kIpbLink},
-                                                                   {"SCL Period", static_cast<double>(d.period), "",
-                                                                    MakeLinkAddress(IDC_PERIOD_CLK)}}, ""});
-    } else {
-        ClearDerivation(IDC_FREQ);
-    }
+    if (ipb.value > 0 && d.period > 0)
+        ShowFrequency(IDC_FREQ, static_cast<float>(ipb.value / d.period), true, nullptr, nullptr, &freq);
+    SetDerivation(IDC_FREQ, {"{" + ipb.name + "} / {SCL Period}",
+                             {ipb, {"SCL Period", static_cast<double>(d.period), "", MakeLinkAddress(IDC_PERIOD_CLK)}},
+                             ""});
     SetControlText(IDC_FREQ, freq);
     m_freqText.SetText(freq);
 

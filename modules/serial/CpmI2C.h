@@ -80,8 +80,8 @@ public:
 
 private:
     uint32_t OwnRoutingMask() const { return m_index == 0 ? 0x0Fu : 0xF0u; }
-    void ShowCount(int id, int32_t clocks, CSummaryText* item);
-    void ShowCountTime(int id, int clocksId, int32_t clocks, float ipb, CSummaryText* item);
+    void ShowCount(int id, int32_t clocks, const std::string& formula, CSummaryText* item);
+    void ShowCountTime(int id, int clocksId, int32_t clocks, const DerivationTerm& ipb, CSummaryText* item);
 
     int m_index = 0;
     std::vector<Divider> m_dividers;

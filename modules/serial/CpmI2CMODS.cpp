@@ -51,22 +51,17 @@ void CpmI2CMODS::DeclareForm(FormBuilder& f)
 
 void CpmI2CMODS::Recalculate()
 {
-    if (!IsQuorixB())
-        return;
-    const float ipb = ProjectClockMHz(m_doc, IClockSource::IPB) * 1000000.0f;
+    // On Quorix the display stays hidden; without the register the width is 0.
+    const DerivationTerm ipb = ClockTerm(m_doc, IClockSource::IPB);
     const uint32_t width = RegisterCount() > MIFR ? (Reg(MIFR).value & 0x0F) : 0;
-    const float seconds = ipb > 0 ? static_cast<float>(width) / ipb : 0.0f;
+    const float seconds = ipb.value > 0 ? static_cast<float>(width / ipb.value) : 0.0f;
     std::string text;
     ShowTime(IDC_GLITCH, seconds, true, "0", nullptr, &text);
     SetControlText(IDC_GLITCH, text);
     m_glitchText.SetText(text);
-    if (ipb > 0)
-        SetDerivation(IDC_GLITCH, {"{Noise Filter} / {IP Bus Clock}",
-                                   {{"Noise Filter", static_cast<double>(width), "", MakeLinkAddress(IDC_NOISE_FILTER)},
-                                    {"IP Bus Clock", ipb, "Hz", "ormix:CDM/CDM/1029"}},
-                                   ""});
-    else
-        ClearDerivation(IDC_GLITCH);
+    SetDerivation(IDC_GLITCH, {"{Noise Filter} / {" + ipb.name + "}",
+                               {{"Noise Filter", static_cast<double>(width), "", MakeLinkAddress(IDC_NOISE_FILTER)}, ipb},
+                               "", "s"});
 }
 
 void CpmI2CMODS::UpdateControlStates()

@@ -33,7 +33,6 @@ const REGDEF kRegs[] = {
 const std::vector<std::string> kBaudItems = {"10 kBaud",  "20 kBaud",  "25 kBaud",  "50 kBaud",  "100 kBaud",
                                              "125 kBaud", "250 kBaud", "500 kBaud", "750 kBaud", "1 MBaud"};
 const char* const kColumns[] = {"Prescaler", "TQ/bit", "TSEG1", "TSEG2", "SJW"};
-const char* const kIpbLink = "ormix:CDM/CDM/1029";
 const char* const kClockSourceText = "OSCan Clock Source selection must be the same in both modules";
 
 int IndexOf(const ModuleDescriptor& desc)
@@ -532,7 +531,8 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
         });
         f.Button(IDC_CALC_BAUD, "<--- Calculate baud rate", [this] { CalculateBaudRate(); });
         f.Row([&] {
-            f.Computed(IDC_SYNC_SEG, "SYNC_SEG:", "1");
+            f.Static("SYNC_SEG:");
+            f.Static("1", IDC_SYNC_SEG);
             f.Number(IDC_TSEG1, m_tseg1, "TSEG1:", R(CANBTR1), 4, 7,
                      {.offset = 1, .min = 0, .max = 15, .spin = true, .bindLabel = "Time Segment 1 (TSEG1)", .width = 3});
             f.Number(IDC_TSEG2, m_tseg2, "TSEG2:", R(CANBTR1), 1, 3,
@@ -607,23 +607,24 @@ void CpmOSCAN::OnFormCreated()
 
 // ---- behaviour ----
 
+DerivationTerm CpmOSCAN::SourceTerm() const
+{
+    if (UsesIpBusClock())
+        return ClockTerm(m_doc, IClockSource::IPB);
+    return {"EXTAL Clock", static_cast<double>(SourceClockMHz()) * 1000000.0, "Hz", {}};
+}
+
 void CpmOSCAN::ShowClocks()
 {
     const double serial = SerialClockMHz();
     SetControlText(IDC_SERIAL_CLOCK, SerialClockText(serial));
     SetControlText(IDC_QUANTUM, QuantumText(serial));
-    if (!(serial > 0)) {
-        ClearDerivation(IDC_SERIAL_CLOCK);
-        ClearDerivation(IDC_QUANTUM);
-        return;
-    }
-    const bool ipb = UsesIpBusClock();
-    const DerivationTerm source{ipb ? "IP Bus Clock" : "EXTAL Clock", SourceClockMHz() * 1000000.0, "Hz", ipb ? kIpbLink : ""};
+    const DerivationTerm source = SourceTerm();
     const DerivationTerm prescaler{"Prescaler", static_cast<double>(CurrentTiming().prescaler), "",
                                    MakeLinkAddress(IDC_PRESCALER)};
     const std::string src = "{" + source.name + "}";
     SetDerivation(IDC_SERIAL_CLOCK, {src + " / {Prescaler}", {source, prescaler}, ""});
-    SetDerivation(IDC_QUANTUM, {"{Prescaler} / " + src, {source, prescaler}, ""});
+    SetDerivation(IDC_QUANTUM, {"{Prescaler} / " + src, {source, prescaler}, "", "s"});
 }
 
 CpmOSCAN::Rule CpmOSCAN::ShowBaudRate(bool report)
@@ -637,18 +638,13 @@ CpmOSCAN::Rule CpmOSCAN::ShowBaudRate(bool report)
         m_baud.SetText(text);
     m_shownBaud = text;
     m_baudSummary.SetText(text);
-    if (rate > 0) {
-        const bool ipb = UsesIpBusClock();
-        const std::string src = ipb ? "IP Bus Clock" : "EXTAL Clock";
-        SetDerivation(IDC_BAUD, {"{" + src + "} / ({Prescaler} * (1 + {TSEG1} + {TSEG2}))",
-                                 {{src, SourceClockMHz() * 1000000.0, "Hz", ipb ? kIpbLink : ""},
-                                  {"Prescaler", static_cast<double>(t.prescaler), "", MakeLinkAddress(IDC_PRESCALER)},
-                                  {"TSEG1", static_cast<double>(t.tseg1), "", MakeLinkAddress(IDC_TSEG1)},
-                                  {"TSEG2", static_cast<double>(t.tseg2), "", MakeLinkAddress(IDC_TSEG2)}},
-                                 ""});
-    } else {
-        ClearDerivation(IDC_BAUD);
-    }
+    const DerivationTerm source = SourceTerm();
+    SetDerivation(IDC_BAUD, {"{" + source.name + "} / ({Prescaler} * (1 + {TSEG1} + {TSEG2}))",
+                             {source,
+                              {"Prescaler", static_cast<double>(t.prescaler), "", MakeLinkAddress(IDC_PRESCALER)},
+                              {"TSEG1", static_cast<double>(t.tseg1), "", MakeLinkAddress(IDC_TSEG1)},
+                              {"TSEG2", static_cast<double>(t.tseg2), "", MakeLinkAddress(IDC_TSEG2)}},
+                             "", "Baud"});
     // A controller that is not written to the header has no timing to complain about.
     SetWarning(IDC_WARN_TIMING, IsIncluded() && rule != Rule::Valid, {}, RuleMessage(rule));
     UpdateGraph(rule);

@@ -136,6 +136,8 @@ public:
 private:
     Rule ShowBaudRate(bool report);
     void ShowClocks();
+    // The chosen clock source as a term of the derivations.
+    DerivationTerm SourceTerm() const;
     void SelectRow(int row);
     void FillTimingListWidget();
     void UpdateGraph(Rule rule);

@@ -528,6 +528,26 @@ float CpmCDM::GetPscMclk(int pscIndex) const
     return Compute(CurrentInputs()).mclk[static_cast<size_t>(slot)];
 }
 
+int CpmCDM::ClockDisplayId(int clock) const
+{
+    switch (clock) {
+    case XLB:
+        return IDC_XLB;
+    case CORE:
+        return IDC_CORE;
+    case IPB:
+        return IDC_IPB;
+    case PCI:
+        return IDC_PCI;
+    case F_SYSTEM:
+        return IDC_FSYSTEM;
+    case FRACTIONAL:
+        return IDC_FD;
+    default:
+        return 0;
+    }
+}
+
 bool CpmCDM::IrdaClockFromFractionalDivider() const
 {
     return (Reg(EXT_48MHZ_EN).value & kIrdaExternal) == 0;
@@ -543,10 +563,71 @@ void CpmCDM::ShowClock(int id, float mhz, CClockText* item)
         item->SetText(text);
 }
 
+void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
+{
+    const uint32_t por = in.porcfg;
+    auto term = [this](const char* name, double v, int id, const char* unit = "") {
+        return DerivationTerm{name, v, unit, id ? MakeLinkAddress(static_cast<unsigned>(id)) : std::string()};
+    };
+    const DerivationTerm ext = term("Ext. Clock", in.ext, IDC_EXTCLK, "MHz");
+    const DerivationTerm fvco = term("F_VCO", c.fvco, IDC_FVCO, "MHz");
+    const DerivationTerm fsys = term("F_SYSTEM", c.fsystem, IDC_FSYSTEM, "MHz");
+    const DerivationTerm xlb = term("XLB Clock", c.xlb, IDC_XLB, "MHz");
+    const DerivationTerm ipb = term("IPB Clock", c.ipb, IDC_IPB, "MHz");
+    const char* mulSource = (por & kPllBypass) ? "PLL Bypass" : "F_VCO Multiplier";
+    SetDerivation(IDC_FVCO, {"{Ext. Clock} * {" + std::string(mulSource) + "}",
+                             {ext, term(mulSource, c.multiplier, (por & kPllBypass) ? IDC_BYPASS : IDC_FVCO_SEL)}, {}, "MHz"});
+    if (por & kVcoDoubled)
+        SetDerivation(IDC_FSYSTEM, {"{F_VCO} / {SYS_FVCO Doubled}", {fvco, term("SYS_FVCO Doubled", 2, IDC_FVCO_DOUBLED)}, {}, "MHz"});
+    else
+        SetDerivation(IDC_FSYSTEM, {"{F_VCO}", {fvco}, {}, "MHz"});
+    SetDerivation(IDC_XLB, {"{F_SYSTEM} / {XL Bus Divider}",
+                            {fsys, term("XL Bus Divider", (por & kXlbDiv8) ? 8 : 4, IDC_XLB_SEL)}, {}, "MHz"});
+    const CorePll& p = kCorePll[c.coreChoice];
+    SetDerivation(IDC_CORE, {"{XLB Clock} * {Core PLL Multiplier} / {Core PLL Divider}",
+                             {xlb, term("Core PLL Multiplier", p.numerator, IDC_CORE_SEL),
+                              term("Core PLL Divider", p.denominator, IDC_CORE_SEL)}, {}, "MHz"});
+    SetDerivation(IDC_IPB, {"{XLB Clock} / {IP Bus Divider}",
+                            {xlb, term("IP Bus Divider", (in.ipbSel & 0x01) ? 2 : 1, IDC_IPB_SEL)}, {}, "MHz"});
+    switch (in.pciSel & 0x03) {
+    case 0:
+    case 1:
+        SetDerivation(IDC_PCI, {"{IPB Clock} / {PCI Divider}",
+                                {ipb, term("PCI Divider", (in.pciSel & 0x03) ? 2 : 1, IDC_PCI_SEL)}, {}, "MHz"});
+        break;
+    case 2:
+        SetDerivation(IDC_PCI, {"{XLB Clock} / {PCI Divider}", {xlb, term("PCI Divider", 4, IDC_PCI_SEL)}, {}, "MHz"});
+        break;
+    default:
+        SetDerivation(IDC_PCI, {"0 * {IPB Clock}", {ipb}, "no PCI clock for this setting", "MHz"});
+        break;
+    }
+    std::vector<DerivationTerm> phases;
+    std::string sum;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = StrFormat("Phase %d Divisor", 3 - i);
+        phases.push_back({name, static_cast<double>(PhaseDivisor((in.fdCounters >> (12 - 4 * i)) & 0x07)),
+                          "", MakeLinkAddress(static_cast<unsigned>(IDC_FD_PHASE3 + i))});
+        sum += (i ? " + {" : "{") + name + "}";
+    }
+    phases.push_back(fsys);
+    phases.push_back(term("Divider Enable", (in.fdEnable & 0x01) ? 1 : 0, IDC_FD_ENABLE));
+    SetDerivation(IDC_FD, {"4 / (" + sum + ") * {F_SYSTEM} * {Divider Enable}", phases, {}, "MHz"});
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t r = in.mclk[static_cast<size_t>(i)];
+        SetDerivation(IDC_MCLK + i, {"{F_SYSTEM} / {Divider} * {MCLK Enable}",
+                                     {fsys, term("Divider", (r & kMclkDividerMask) + 1, IDC_MCLK_DIVIDER + i),
+                                      term("MCLK Enable", (r & kMclkEnable) ? 1 : 0, IDC_MCLK_ENABLE + i)},
+                                     {}, "MHz"});
+    }
+}
+
 void CpmCDM::Recalculate()
 {
-    m_clocks = Compute(CurrentInputs());
+    const Inputs in = CurrentInputs();
+    m_clocks = Compute(in);
     const Clocks& c = m_clocks;
+    ExplainClocks(in, c);
     ShowClock(IDC_FVCO, c.fvco);
     ShowClock(IDC_FSYSTEM, c.fsystem);
     ShowClock(IDC_XLB, c.xlb, &m_xlbText);
@@ -567,6 +648,12 @@ void CpmCDM::Recalculate()
 
 void CpmCDM::CheckClockWarnings()
 {
+    // A frequency warning is explained by the display of the clock it is about.
+    static const std::pair<int, int> kExplainedBy[] = {{IDC_WARN_FVCO, IDC_FVCO}, {IDC_WARN_XLB, IDC_XLB},
+                                                       {IDC_WARN_CORE, IDC_CORE}, {IDC_WARN_CORE_PLL, IDC_CORE},
+                                                       {IDC_WARN_IPB, IDC_IPB},   {IDC_WARN_PCI, IDC_PCI}};
+    for (const auto& [warning, display] : kExplainedBy)
+        ExplainWarningBy(warning, display);
     for (const ClockWarning& w : ClockWarnings(m_clocks, IsQuorixB())) {
         const std::string caption = WarningCaption(w.id);
         SetWarning(w.id, w.active, caption, w.text);

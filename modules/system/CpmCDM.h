@@ -114,6 +114,8 @@ public:
     static int PhaseDivisor(uint32_t code);
 
     Inputs CurrentInputs() const;
+    // Sets the derivation of every clock display from these inputs and clocks.
+    void ExplainClocks(const Inputs& in, const Clocks& c);
     // MHz: the field's text while the form exists, else the document's value.
     float ExternalClock() const;
     const Clocks& LastComputed() const { return m_clocks; }
@@ -122,6 +124,7 @@ public:
     // ---- what other modules ask ----
     float ClockQuery(int clock) const override;
     float GetPscMclk(int pscIndex) const override;
+    int ClockDisplayId(int clock) const override;
     bool IrdaClockFromFractionalDivider() const override;
 
     // ---- module operations ----

@@ -342,3 +342,92 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(std::regex_search(version.out, std::regex(R"(\b\d+\.\d+\.\d+\.\d+\b)"))) << version.out;
 }
+
+TEST(Report, EveryComputedValueWithItsDerivation)
+{
+    TempDir dir("report");
+    const fs::path project = CopyExample(dir);
+    const auto before = Snapshot(project);
+
+    ProcessResult json = Ormixcfg({"--report", "--json", project.string()});
+    ProcessResult check = Ormixcfg({"--check", project.string()});
+    ASSERT_TRUE(json.exitCode == 0 || json.exitCode == 1) << json.err;
+    EXPECT_EQ(json.exitCode, check.exitCode) << "exit codes as --check";
+    QJsonParseError err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &err).object();
+    ASSERT_EQ(err.error, QJsonParseError::NoError) << json.out;
+    EXPECT_EQ(root["project"].toString().toStdString(), "fennick");
+    EXPECT_EQ(root["target"].toString(), "Quorix");
+    ASSERT_TRUE(root["modules"].isArray());
+    bool sawPci = false;
+    for (const QJsonValue& mv : root["modules"].toArray()) {
+        const QJsonObject m = mv.toObject();
+        for (const char* key : {"module", "kind", "values", "summary"})
+            EXPECT_TRUE(m.contains(key)) << key;
+        for (const QJsonValue& vv : m["values"].toArray()) {
+            const QJsonObject v = vv.toObject();
+            for (const char* key : {"id", "caption", "value", "unit", "text", "derivation"})
+                EXPECT_TRUE(v.contains(key)) << key;
+            if (m["module"].toString() == "CDM" && v["caption"].toString() == "PCI Clock") {
+                sawPci = true;
+                EXPECT_EQ(v["text"].toString(), "33");
+                EXPECT_EQ(v["unit"].toString(), "MHz");
+                const QJsonObject d = v["derivation"].toObject();
+                EXPECT_EQ(d["formula"].toString().toStdString(), "IPB Clock \xC3\xB7 PCI Divider");
+                const QJsonArray terms = d["terms"].toArray();
+                ASSERT_EQ(terms.size(), 2);
+                EXPECT_EQ(terms[0].toObject()["name"].toString(), "IPB Clock");
+                EXPECT_DOUBLE_EQ(terms[0].toObject()["value"].toDouble(), 66.0);
+                EXPECT_EQ(terms[1].toObject()["link"].toString(), "ormix:CDM/CDM/1021");
+                EXPECT_TRUE(d.contains("rounding"));
+            }
+        }
+    }
+    EXPECT_TRUE(sawPci) << json.out;
+
+    ProcessResult text = Ormixcfg({"--report", project.string()});
+    EXPECT_EQ(text.exitCode, json.exitCode);
+    EXPECT_NE(text.out.find("  PCI Clock: 33 MHz\n    = IPB Clock 66 MHz \xC3\xB7 PCI Divider 2 = 33 MHz"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(Snapshot(project), before) << "a report changes nothing";
+
+    EXPECT_EQ(Ormixcfg({"--report", (dir / "missing").string()}).exitCode, 2);
+}
+
+TEST(Diff, ExitCodesAndAPatchThatGivesTheRegeneratedHeader)
+{
+    TempDir dir("diff");
+    const fs::path project = CopyExample(dir);
+    ASSERT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 0);
+    const std::string regenerated = ReadFileBytes(HeaderOf(project));
+
+    ProcessResult upToDate = Ormixcfg({"--diff", project.string()});
+    EXPECT_EQ(upToDate.exitCode, 0) << upToDate.out << upToDate.err;
+    EXPECT_EQ(upToDate.out, "");
+
+    // A hand edit of a generated definition.
+    std::string edited = regenerated;
+    const std::regex line("#define CDM_IPB_CLK_SEL_INIT +0x[0-9A-F]+U");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(edited, m, line));
+    const std::string original = m.str();
+    edited.replace(static_cast<size_t>(m.position()), original.size(), "#define CDM_IPB_CLK_SEL_INIT 0x77U");
+    WriteFileBytes(HeaderOf(project), edited);
+    const auto before = Snapshot(project);
+    ProcessResult changed = Ormixcfg({"--diff", project.string()});
+    EXPECT_EQ(changed.exitCode, 1) << changed.err;
+    EXPECT_EQ(Snapshot(project), before) << "--diff writes nothing";
+    EXPECT_NE(changed.out.find("--- a/ApplicationConfig/appconfig.h\n+++ b/ApplicationConfig/appconfig.h\n"), std::string::npos)
+        << changed.out;
+    EXPECT_NE(changed.out.find("\n-#define CDM_IPB_CLK_SEL_INIT 0x77U"), std::string::npos) << changed.out;
+
+    // The diff applied with patch gives what a regeneration writes (its date aside).
+    WriteFileBytes(dir / "changes.diff", changed.out);
+    ProcessResult patch = RunProcess({"patch", "-s", "-p1", "-i", (dir / "changes.diff").string()}, project.string());
+    ASSERT_EQ(patch.exitCode, 0) << patch.out << patch.err;
+    const std::string patched = ReadFileBytes(HeaderOf(project));
+    ASSERT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 0);
+    EXPECT_EQ(WithoutBannerDate(patched), WithoutBannerDate(ReadFileBytes(HeaderOf(project))));
+
+    EXPECT_EQ(Ormixcfg({"--diff", (dir / "missing").string()}).exitCode, 2);
+}

@@ -8,8 +8,10 @@
 #include "RecordingUi.h"
 #include "SetCtrl.h"
 #include "TempDir.h"
+#include "WhyPopup.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 
@@ -280,4 +282,38 @@ TEST(ShowValues, FrequencyAndTimeTexts)
         m.ShowTime(1, t.s, true, nullptr, nullptr, &out);
         EXPECT_EQ(out, t.text) << t.s;
     }
+}
+
+TEST(Derivations, TheCheckCatchesMissingAndDriftedExplanations)
+{
+    TestApp();
+    StandInProject p("#define ATA_CONFIG_INIT 0x000A0000U\n");
+    CpmStandIn* m = p.Ata();
+    ASSERT_NE(m, nullptr);
+    m->Recalculate();
+    EXPECT_EQ(m->CheckDerivations(), std::vector<std::string>{"No derivation: Clock (201)"});
+
+    const std::string link = m->MakeLinkAddress(200);
+    m->SetDerivation(201, {"{Count} * 100", {{"Count", 10, "", link}}, {}, "Hz"}); // 1000, shows 1500
+    const auto drifted = m->CheckDerivations();
+    ASSERT_EQ(drifted.size(), 1u);
+    EXPECT_EQ(drifted[0].rfind("Derivation mismatch: Clock (201): ", 0), 0u) << drifted[0];
+
+    m->SetDerivation(201, {"{Count} * 150", {{"Count", 10, "", link}}, {}, "Hz"});
+    EXPECT_EQ(m->CheckDerivations(), std::vector<std::string>{});
+
+    // On the form: the tooltip explains the value, the popup links the term to its setting.
+    QWidget* form = m->CreateForm(nullptr);
+    QWidget* value = m->FindControl(201);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->toolTip().toStdString(), "Count 10 \xC3\x97 150 = 1.500 kHz \xE2\x86\x92 1.5 kHz");
+    EXPECT_EQ(value->focusPolicy(), Qt::StrongFocus);
+    ASSERT_TRUE(why::Show(m, 201));
+    ASSERT_NE(why::Current(), nullptr);
+    auto* text = why::Current()->findChild<QLabel*>("whyText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QString::fromStdString("<a href=\"" + link + "\">Count</a>"))) << text->text().toStdString();
+    why::Current()->close();
+    EXPECT_FALSE(why::Show(m, 200)); // an input has no derivation
+    delete form;
 }

@@ -17,6 +17,7 @@
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "SettingsStore.h"
+#include "ShowChangesDlg.h"
 #include "WindowPlacement.h"
 
 #include <QAction>
@@ -467,4 +468,25 @@ TEST(EditorBeacon, ASecondEditorRaisesTheFirst)
     EXPECT_EQ(raised, 1);
     // No editor with that process id: nobody answers.
     EXPECT_FALSE(CEditorBeacon::Activate(0x7FFFFFF0u, 100));
+}
+
+TEST(MainFrame, ShowChangesPreviewsTheNextSave)
+{
+    GuiProject p;
+    ASSERT_TRUE(p.doc.SaveProject(p.doc.GetPathName()));
+    p.frame->Action(Cmd::ShowChanges)->trigger();
+    auto* dlg = static_cast<CShowChangesDlg*>(p.frame->findChild<QDialog*>("ShowChanges"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->StatusText(), "No changes");
+    EXPECT_EQ(dlg->DiffText(), "");
+
+    CTestNumber* a = p.Num("A");
+    ASSERT_NE(a, nullptr);
+    a->Reg(CTestNumber::COUNT).value = 77;
+    const std::string header = ReadFileBytes(p.doc.GetPathName());
+    p.frame->Action(Cmd::ShowChanges)->trigger();
+    EXPECT_EQ(p.frame->findChildren<QDialog*>("ShowChanges").size(), 1) << "one preview window";
+    EXPECT_NE(dlg->StatusText(), "No changes");
+    EXPECT_TRUE(dlg->DiffText().contains("A_COUNT_INIT")) << dlg->DiffText().toStdString();
+    EXPECT_EQ(ReadFileBytes(p.doc.GetPathName()), header) << "the preview writes nothing";
 }

@@ -174,6 +174,7 @@ TEST(CanController, ValuesWarningsAndSummaryWithoutAForm)
     ASSERT_GE(can1->SelectedTimingRow(), 0);
     EXPECT_EQ(can1->TimingRows()[static_cast<size_t>(can1->SelectedTimingRow())].v,
               (std::array<int, 5>{6, 11, 7, 3, 2}));
+    EXPECT_EQ(can1->CheckDerivations(), std::vector<std::string>{});
     std::string summary;
     can1->WriteSummary(summary);
     EXPECT_NE(summary.find("CAN enable: Enabled , Clock Source is Extal_CLK, Baudrate: 500 kBaud"), std::string::npos)

@@ -97,6 +97,7 @@ TEST(I2cController, ResetStateTimesAndSummaryWithoutAForm)
 
     i2c->Reg(CpmI2C::MFDR).value = 0x16;
     i2c->Recalculate();
+    EXPECT_EQ(i2c->CheckDerivations(), std::vector<std::string>{});
     std::string summary;
     i2c->WriteSummary(summary);
     EXPECT_NE(summary.find("SCL Period: 768, Time: 11.63636 us, Freq: 85.9375 kHz"), std::string::npos) << summary;
@@ -112,7 +113,7 @@ TEST(I2cController, TimesWithoutAClockAreNotAvailable)
     for (int id : {CpmI2C::IDC_FREQ, CpmI2C::IDC_PERIOD_TIME, CpmI2C::IDC_SDA_TIME, CpmI2C::IDC_START_TIME,
                    CpmI2C::IDC_STOP_TIME})
         EXPECT_EQ(i2c->ControlText(id), "n/a") << id;
-    EXPECT_EQ(i2c->GetDerivation(CpmI2C::IDC_FREQ), nullptr);
+    EXPECT_EQ(i2c->CheckDerivations(), std::vector<std::string>{}); // nothing to compare, nothing missing
 }
 
 TEST(I2cController, ListsFollowEachOtherOnBothVariants)

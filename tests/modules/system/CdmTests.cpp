@@ -583,8 +583,13 @@ TEST(CdmEditor, ThePciEditRoadInTheMainWindow)
     Project p("#define CDM_IPB_CLK_SEL_INIT 0x00U\n", "Quorix", false, "33000000L", "CORE CORE NONE -\n");
     auto clocks = [](const CProjDocBase& doc) {
         const ClockSummary s = ClockSummary::Of(doc);
-        return InfoTexts{s.target, ClockSummary::Text(s.xlb), ClockSummary::Text(s.core), ClockSummary::Text(s.ipb),
-                         ClockSummary::Text(s.pci)};
+        InfoTexts t;
+        t.target = s.target;
+        t.xlb = ClockSummary::Text(s.xlb);
+        t.core = ClockSummary::Text(s.core);
+        t.ipb = ClockSummary::Text(s.ipb);
+        t.pci = ClockSummary::Text(s.pci);
+        return t;
     };
     CMainFrame frame(p.doc, clocks);
     frame.ProjectOpened();
@@ -627,4 +632,79 @@ TEST(CdmEditor, ThePciEditRoadInTheMainWindow)
     ASSERT_TRUE(p.doc.SaveProject(p.doc.GetPathName()));
     EXPECT_FALSE(p.doc.IsModified());
     EXPECT_NE(ReadFileBytes(p.HeaderPath()).find("#define CDM_PCI_CLK_SEL_INIT              0x00U"), std::string::npos);
+}
+
+namespace {
+
+const DerivationTerm* Term(const Derivation* d, const std::string& name)
+{
+    if (d)
+        for (const auto& t : d->terms)
+            if (t.name == name)
+                return &t;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(CdmDerivations, EveryClockExplainsItselfWithLinksToItsSettings)
+{
+    struct Case {
+        const char* chip;
+        const char* body;
+        double xlbDivider, ipbDivider, pciDivider;
+        const char* pciFrom;
+    } cases[] = {
+        {"Quorix", "", 4, 2, 2, "IPB Clock"},
+        {"QuorixB", "#define CDM_PORCFG_READ_ONLY 0x00000C28U\n#define CDM_IPB_CLK_SEL_INIT 0x00U\n"
+                    "#define CDM_PCI_CLK_SEL_INIT 0x02U\n", 8, 1, 4, "XLB Clock"},
+        {"Quorix", "#define CDM_PCI_CLK_SEL_INIT 0x00U\n", 4, 2, 1, "IPB Clock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chip) + " " + c.body);
+        Project p(c.body, c.chip);
+        const std::string base = "ormix:CDM/CDM/";
+        const Derivation* fvco = p.cdm->GetDerivation(CpmCDM::IDC_FVCO);
+        ASSERT_NE(Term(fvco, "Ext. Clock"), nullptr);
+        EXPECT_DOUBLE_EQ(Term(fvco, "Ext. Clock")->value, 33.0);
+        EXPECT_EQ(Term(fvco, "Ext. Clock")->link, base + std::to_string(CpmCDM::IDC_EXTCLK));
+        const Derivation* xlb = p.cdm->GetDerivation(CpmCDM::IDC_XLB);
+        ASSERT_NE(Term(xlb, "XL Bus Divider"), nullptr);
+        EXPECT_EQ(Term(xlb, "XL Bus Divider")->value, c.xlbDivider);
+        EXPECT_EQ(Term(xlb, "XL Bus Divider")->link, base + std::to_string(CpmCDM::IDC_XLB_SEL));
+        const Derivation* ipb = p.cdm->GetDerivation(CpmCDM::IDC_IPB);
+        ASSERT_NE(Term(ipb, "IP Bus Divider"), nullptr);
+        EXPECT_EQ(Term(ipb, "IP Bus Divider")->value, c.ipbDivider);
+        const Derivation* pci = p.cdm->GetDerivation(CpmCDM::IDC_PCI);
+        ASSERT_NE(Term(pci, "PCI Divider"), nullptr);
+        EXPECT_EQ(Term(pci, "PCI Divider")->value, c.pciDivider);
+        EXPECT_NE(Term(pci, c.pciFrom), nullptr);
+        EXPECT_EQ(Term(pci, "PCI Divider")->link, base + std::to_string(CpmCDM::IDC_PCI_SEL));
+        // Each explanation gives the value shown, for every display of the form.
+        EXPECT_EQ(p.cdm->CheckDerivations(), std::vector<std::string>{});
+    }
+}
+
+TEST(CdmDerivations, OtherModulesTakeClocksAsLinkedTerms)
+{
+    Project p("");
+    const DerivationTerm ipb = ClockTerm(&p.doc, IClockSource::IPB);
+    EXPECT_EQ(ipb.name, "IP Bus Clock");
+    EXPECT_DOUBLE_EQ(ipb.value, 66e6);
+    EXPECT_EQ(ipb.unit, "Hz");
+    EXPECT_EQ(ipb.link, "ormix:CDM/CDM/" + std::to_string(CpmCDM::IDC_IPB));
+    // A PSC master clock as a term of a baud-rate derivation of another module.
+    const DerivationTerm mclk{"MCLK", p.cdm->GetPscMclk(0) * 1e6, "Hz", ipb.link};
+    const Derivation baud{"{MCLK} / (32 * {Divider})", {mclk, {"Divider", 9, "", ""}}, "truncated", "Hz"};
+    EXPECT_EQ(derivation::Mismatch(baud, 114583), "");
+    // A frequency warning carries the derivation of the clock it is about.
+    EXPECT_EQ(p.cdm->WarningDisplay(CpmCDM::IDC_WARN_PCI), CpmCDM::IDC_PCI);
+}
+
+TEST(CdmDerivations, NoClockModuleGivesAZeroTermWithoutLink)
+{
+    CProjDoc doc;
+    const DerivationTerm t = ClockTerm(&doc, IClockSource::IPB);
+    EXPECT_EQ(t.value, 0);
+    EXPECT_EQ(t.link, "");
 }

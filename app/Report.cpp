@@ -1,0 +1,212 @@
+#include "Report.h"
+
+#include "ClockSummary.h"
+#include "Module.h"
+#include "ModuleSubDlg.h"
+#include "ProgramInfo.h"
+#include "ProjDoc.h"
+#include "SavePreview.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct Value {
+    int id = 0;
+    std::string caption, text, unit;
+    std::optional<double> value;
+    const Derivation* why = nullptr;
+};
+
+struct ModuleReport {
+    CModuleBase* module = nullptr;
+    std::vector<Value> values;
+    std::vector<std::string> summary;
+};
+
+std::string Caption(const FormNode& n)
+{
+    std::string c = n.label.empty() ? std::string("Value") : n.label;
+    while (!c.empty() && (c.back() == ':' || c.back() == ' '))
+        c.pop_back();
+    return c;
+}
+
+ModuleReport Collect(CModuleBase* m)
+{
+    ModuleReport r;
+    r.module = m;
+    if (auto* cm = dynamic_cast<CModule*>(m)) {
+        // The summary reads the enabling states, as a save does.
+        cm->UpdateControlStates();
+        auto take = [&](FormNode& n) {
+            if (n.type != NodeType::Computed || n.id == 0 || !n.IsVisibleInTree())
+                return;
+            Value v;
+            v.id = n.id;
+            v.caption = Caption(n);
+            v.text = n.text;
+            v.why = cm->GetDerivation(n.id);
+            v.unit = n.unit.empty() && v.why ? derivation::ResultUnit(*v.why) : n.unit;
+            v.value = cm->ShownValue(n.id);
+            if (!v.value)
+                v.value = derivation::ParseShown(n.text);
+            r.values.push_back(v);
+        };
+        cm->Model().ForEach(take);
+        for (CModuleSubDlg* s : cm->SubDialogs())
+            s->Model().ForEach(take);
+    }
+    std::string text = BuildSummaryText(m->SummaryItems());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const size_t text0 = line.find_first_not_of(' ');
+        if (text0 != std::string::npos)
+            r.summary.push_back(line.substr(text0));
+        start = end + 1;
+    }
+    return r;
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QJsonObject Json(const Derivation& d)
+{
+    QJsonObject o;
+    o["formula"] = Q(derivation::FormulaText(d));
+    QJsonArray terms;
+    for (const auto& t : d.terms) {
+        QJsonObject j;
+        j["name"] = Q(t.name);
+        j["value"] = t.value;
+        j["unit"] = Q(t.unit);
+        j["link"] = Q(t.link);
+        terms.append(j);
+    }
+    o["terms"] = terms;
+    o["rounding"] = Q(d.rounding);
+    return o;
+}
+
+} // namespace
+
+int RunReport(const CommandLine& cl)
+{
+    CProjDoc doc;
+    doc.SetProgramFolder(ProgramFolder());
+    // A report reads only: no lock, so it also works beside an open editor.
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    doc.ValidateAll(true);
+
+    std::vector<ModuleReport> modules;
+    for (CModuleBase* m : doc.Modules())
+        if (m->IsIncluded())
+            modules.push_back(Collect(m));
+    const ClockSummary clocks = ClockSummary::Of(doc);
+    const auto& warnings = doc.Warnings();
+
+    if (cl.json) {
+        QJsonObject root;
+        root["project"] = Q(doc.GetProjectName());
+        root["target"] = Q(clocks.target);
+        QJsonArray list;
+        for (const auto& r : modules) {
+            QJsonObject o;
+            o["module"] = Q(r.module->Name());
+            o["kind"] = Q(r.module->Kind());
+            QJsonArray values;
+            for (const auto& v : r.values) {
+                QJsonObject j;
+                j["id"] = v.id;
+                j["caption"] = Q(v.caption);
+                j["value"] = v.value ? QJsonValue(*v.value) : QJsonValue(QJsonValue::Null);
+                j["unit"] = Q(v.unit);
+                j["text"] = Q(v.text);
+                j["derivation"] = v.why && !v.why->Empty() ? QJsonValue(Json(*v.why)) : QJsonValue(QJsonValue::Null);
+                values.append(j);
+            }
+            o["values"] = values;
+            QJsonArray summary;
+            for (const auto& line : r.summary)
+                summary.append(Q(line));
+            o["summary"] = summary;
+            list.append(o);
+        }
+        root["modules"] = list;
+        QJsonArray warn;
+        for (const auto& w : warnings) {
+            QJsonObject o;
+            o["module"] = Q(w->module ? w->module->DisplayName() : std::string());
+            o["id"] = static_cast<qint64>(w->id);
+            o["text"] = Q(w->text);
+            warn.append(o);
+        }
+        root["warnings"] = warn;
+        std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        std::printf("Project: %s\nTarget: %s\n", doc.GetProjectName().c_str(), clocks.target.c_str());
+        for (const auto& r : modules) {
+            std::printf("\n%s\n", r.module->Title().c_str());
+            for (const auto& v : r.values) {
+                std::string shown = v.text;
+                // Values whose unit stands beside them on the form read with it here.
+                const bool hasUnit = shown.size() >= v.unit.size()
+                    && shown.compare(shown.size() - v.unit.size(), v.unit.size(), v.unit) == 0;
+                if (!v.unit.empty() && !shown.empty() && !hasUnit)
+                    shown += " " + v.unit;
+                std::printf("  %s: %s\n", v.caption.c_str(), shown.c_str());
+                if (v.why && !v.why->Empty())
+                    std::printf("    = %s\n", derivation::Explain(*v.why, shown).c_str());
+                else
+                    std::printf("    (no derivation)\n");
+            }
+            if (!r.summary.empty()) {
+                std::printf("  Summary:\n");
+                for (const auto& line : r.summary)
+                    std::printf("    %s\n", line.c_str());
+            }
+        }
+        if (!warnings.empty()) {
+            std::printf("\nWarnings:\n");
+            for (const auto& w : warnings)
+                std::printf("  %s: %s\n", w->module ? w->module->DisplayName().c_str() : "?", w->text.c_str());
+        }
+    }
+    std::fflush(stdout);
+    return warnings.empty() ? 0 : 1;
+}
+
+int RunDiff(const CommandLine& cl)
+{
+    CProjDoc doc;
+    doc.SetProgramFolder(ProgramFolder());
+    // Nothing is written: no lock, so it works beside an open editor.
+    doc.SetSecondary(true);
+    doc.SetReprocess(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    const SavePreview p = PreviewSave(doc);
+    if (!p.ok) {
+        std::fprintf(stderr, "ormixcfg: %s\n", p.error.c_str());
+        return 2;
+    }
+    std::fwrite(p.diff.data(), 1, p.diff.size(), stdout);
+    std::fflush(stdout);
+    return p.diff.empty() ? 0 : 1;
+}
