@@ -31,6 +31,11 @@ int RunReprocess(const CommandLine& cl)
         std::fprintf(stderr, "ormixcfg: the project could not be opened; nothing was written\n");
         return 2;
     }
+    if (doc.IsReadOnly()) {
+        std::fprintf(stderr, "ormixcfg: %s\normixcfg: %s was not written\n", doc.ReadOnlyMessage().c_str(),
+                     doc.GetPathName().c_str());
+        return 3;
+    }
     if (!doc.SaveProject(doc.GetPathName())) {
         std::fprintf(stderr, "ormixcfg: %s was not written\n", doc.GetPathName().c_str());
         return 1;

@@ -65,6 +65,8 @@ const char* UsageText()
            "Opens the project (the current folder when none is given) in the editor.\n"
            "\n"
            "  /reprocess, --reprocess   regenerate the project header and exit\n"
+           "                            (exit 0: written, 1: not written, 2: cannot open,\n"
+           "                            3: read-only project folder)\n"
            "  /selftest,  --selftest    exercise every module form and append to ormix_selftest.log\n"
            "  --check [--json]          validate the project and print its warnings and clocks\n"
            "                            (exit 0: no warnings, 1: warnings, 2: cannot open)\n"

@@ -1,26 +1,40 @@
 #include "LockFile.h"
 
 #include "HeaderWriter.h"
+#include "SafeFile.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-LockFile::~LockFile()
-{
-    Release();
-}
-
-std::string LockFile::LockPathFor(const std::string& headerPath)
-{
-    return ReplaceExtension(headerPath, ".lck");
-}
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Lock files this process holds: whether a lock is ours is decided by holding it, never by
+// comparing process ids (another pid namespace may reuse ours).
+std::vector<std::pair<dev_t, ino_t>>& HeldHere()
+{
+    static std::vector<std::pair<dev_t, ino_t>> held;
+    static pid_t recordedBy = getpid();
+    if (recordedBy != getpid()) {
+        // A forked child inherits the list, not the locks.
+        held.clear();
+        recordedBy = getpid();
+    }
+    return held;
+}
+
+bool IsHeldHere(const struct stat& st)
+{
+    const auto& h = HeldHere();
+    return std::find(h.begin(), h.end(), std::make_pair(st.st_dev, st.st_ino)) != h.end();
+}
 
 unsigned ReadOwner(int fd)
 {
@@ -36,7 +50,39 @@ unsigned ReadOwner(int fd)
     return pid;
 }
 
+constexpr int kNoFollow = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Opens the lock file for writing, creating it when missing; never through a link.
+int OpenLockFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | kNoFollow);
+    if (fd < 0 && errno == EACCES) {
+        // A read-only lock file loses its read-only attribute.
+        int ro = ::open(path.c_str(), O_RDONLY | kNoFollow);
+        if (ro >= 0) {
+            struct stat st;
+            if (fstat(ro, &st) == 0 && S_ISREG(st.st_mode))
+                fchmod(ro, (st.st_mode & 07777) | S_IWUSR);
+            ::close(ro);
+            fd = ::open(path.c_str(), O_RDWR | kNoFollow);
+        }
+    }
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kNoFollow, 0644);
+    return fd;
+}
+
 } // namespace
+
+LockFile::~LockFile()
+{
+    Release();
+}
+
+std::string LockFile::LockPathFor(const std::string& headerPath)
+{
+    return ReplaceExtension(ormix::RealPath(headerPath), ".lck");
+}
 
 LockFile::Result LockFile::Claim(const std::string& headerPath, unsigned* ownerPid)
 {
@@ -45,13 +91,21 @@ LockFile::Result LockFile::Claim(const std::string& headerPath, unsigned* ownerP
         return Result::Ours;
 
     for (int attempt = 0; attempt < 5; ++attempt) {
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
-            chmod(path.c_str(), st.st_mode | S_IWUSR);
-
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
+        int fd = OpenLockFile(path);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue; // made by someone else between our two opens
             return Result::Error;
+        }
+        struct stat fst;
+        if (fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+            ::close(fd);
+            return Result::Error;
+        }
+        if (IsHeldHere(fst)) {
+            ::close(fd);
+            return Result::Ours;
+        }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int err = errno;
             unsigned pid = ReadOwner(fd);
@@ -60,13 +114,12 @@ LockFile::Result LockFile::Claim(const std::string& headerPath, unsigned* ownerP
                 return Result::Error;
             if (ownerPid)
                 *ownerPid = pid;
-            if (pid == static_cast<unsigned>(getpid()))
-                return Result::Ours;
             return Result::HeldByOther;
         }
         // A releasing owner may have deleted the file between our open and our lock.
-        struct stat fst, pst;
-        if (fstat(fd, &fst) != 0 || stat(path.c_str(), &pst) != 0 || fst.st_ino != pst.st_ino || fst.st_dev != pst.st_dev) {
+        struct stat pst;
+        if (fstatat(AT_FDCWD, path.c_str(), &pst, AT_SYMLINK_NOFOLLOW) != 0 || fst.st_ino != pst.st_ino
+            || fst.st_dev != pst.st_dev) {
             ::close(fd);
             continue;
         }
@@ -78,7 +131,10 @@ LockFile::Result LockFile::Claim(const std::string& headerPath, unsigned* ownerP
         fsync(fd);
         Release();
         m_fd = fd;
+        m_dev = fst.st_dev;
+        m_ino = fst.st_ino;
         m_path = path;
+        HeldHere().emplace_back(m_dev, m_ino);
         return Result::Ours;
     }
     return Result::Error;
@@ -88,8 +144,13 @@ void LockFile::Release()
 {
     if (m_fd < 0)
         return;
-    // Delete while still holding the lock, so nobody locks a file that is about to vanish.
-    ::unlink(m_path.c_str());
+    // Delete while still holding the lock, so nobody locks a file that is about to vanish; only
+    // the file we hold, not whatever may have been put at its name since.
+    struct stat pst;
+    if (fstatat(AT_FDCWD, m_path.c_str(), &pst, AT_SYMLINK_NOFOLLOW) == 0 && pst.st_dev == m_dev && pst.st_ino == m_ino)
+        ::unlink(m_path.c_str());
+    auto& h = HeldHere();
+    h.erase(std::remove(h.begin(), h.end(), std::make_pair(m_dev, m_ino)), h.end());
     ::close(m_fd);
     m_fd = -1;
     m_path.clear();
@@ -98,17 +159,19 @@ void LockFile::Release()
 bool LockFile::IsLockedByOther(const std::string& headerPath, unsigned* ownerPid)
 {
     const std::string path = LockPathFor(headerPath);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | kNoFollow);
     if (fd < 0)
         return false;
     bool locked = false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        unsigned pid = ReadOwner(fd);
-        if (ownerPid)
-            *ownerPid = pid;
-        locked = pid != static_cast<unsigned>(getpid());
-    } else {
-        flock(fd, LOCK_UN);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !IsHeldHere(st)) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (ownerPid)
+                *ownerPid = ReadOwner(fd);
+            locked = true;
+        } else {
+            flock(fd, LOCK_UN);
+        }
     }
     ::close(fd);
     return locked;

@@ -5,6 +5,7 @@
 #include "HeaderReader.h"
 #include "HeaderWriter.h"
 #include "ModuleBase.h"
+#include "SafeFile.h"
 #include "SettingsStore.h"
 #include "TextUtil.h"
 #include "UserInteraction.h"
@@ -142,10 +143,24 @@ bool CProjDocBase::OpenProject(const std::string& path)
         return false;
     }
     m_modifiedFlag = true;
-    if (!m_secondary && !ClaimLock(header))
-        return false;
+    // No lock can be made in a folder we may not write: the project opens read-only, still kept
+    // off a header that a live editor holds.
+    const bool readOnly = !FolderWritable(fs::path(RealPath(header)).parent_path().string());
+    if (!m_secondary) {
+        if (!readOnly && !ClaimLock(header))
+            return false;
+        unsigned owner = 0;
+        if (readOnly && LockFile::IsLockedByOther(header, &owner)) {
+            std::fprintf(stderr, "ormixcfg: the project %s is open in another editor (process %u)\n", header.c_str(), owner);
+            m_host->ActivateOtherEditor(owner, header);
+            return false;
+        }
+    }
 
     DeleteContents();
+    if (readOnly && !m_secondary)
+        m_lock.Release();
+    m_readOnly = readOnly;
     m_options = LoadDefaultOptions();
     m_globals = ProjectGlobals{};
     m_path = header;
@@ -192,6 +207,10 @@ bool CProjDocBase::SaveProject(const std::string& path)
         ShowMessage(StrFormat("File not found %s", path.c_str()), MsgIcon::Error);
         return false;
     }
+    if (m_readOnly && path == m_path) {
+        ShowMessage(ReadOnlyMessage(), MsgIcon::Error);
+        return false;
+    }
     if (!m_reprocess && !m_host->CommitPendingEdit())
         return false;
     for (CModuleBase* m : m_moduleList) {
@@ -225,12 +244,16 @@ bool CProjDocBase::DoSave(const std::string& pathIn, bool replace)
         if (replace) {
             // Saving under a new name moves the lock to the new header.
             unsigned owner = 0;
-            if (m_lock.Claim(path, &owner) != LockFile::Result::Ours) {
-                if (owner)
+            const LockFile::Result claimed = m_lock.Claim(path, &owner);
+            if (claimed != LockFile::Result::Ours) {
+                if (claimed == LockFile::Result::HeldByOther) {
                     m_host->ActivateOtherEditor(owner, path);
-                ShowMessage(StrFormat("The project '%s' is open in another editor.", path.c_str()), MsgIcon::Error);
-                m_lock.Claim(m_path);
-                return false;
+                    ShowMessage(StrFormat("The project '%s' is open in another editor.", path.c_str()), MsgIcon::Error);
+                } else {
+                    ShowMessage(StrFormat("Can not create the lock file '%s'.", LockFile::LockPathFor(path).c_str()),
+                                MsgIcon::Error);
+                }
+                return false; // the lock held before stays ours
             }
         } else {
             unsigned owner = 0;
@@ -246,12 +269,18 @@ bool CProjDocBase::DoSave(const std::string& pathIn, bool replace)
         // Only a file this save created goes; an existing one is never deleted.
         if (!samePath && !existed)
             fs::remove(path, ec);
-        if (!samePath && replace)
-            m_lock.Claim(m_path);
+        if (!samePath && replace) {
+            if (m_readOnly)
+                m_lock.Release();
+            else
+                m_lock.Claim(m_path);
+        }
         return false;
     }
-    if (replace && !samePath)
+    if (replace && !samePath) {
         m_path = path;
+        m_readOnly = false;
+    }
     return true;
 }
 
@@ -260,6 +289,14 @@ void CProjDocBase::CloseProject()
     DeleteContents();
     m_lock.Release();
     m_path.clear();
+    m_readOnly = false;
+}
+
+std::string CProjDocBase::ReadOnlyMessage() const
+{
+    return StrFormat("The project folder '%s' can not be written, so the project is open read-only.\n\n"
+                     "Use Save As to save it in another folder.",
+                     fs::path(RealPath(m_path)).parent_path().string().c_str());
 }
 
 bool CProjDocBase::IsModified() const

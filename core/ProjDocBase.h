@@ -106,6 +106,10 @@ public:
     bool DoSave(const std::string& path, bool replace);
     void CloseProject();
     bool IsModified() const;
+    // Opened from a folder we may not write: no lock, and only Save As and Save Copy As save.
+    bool IsReadOnly() const { return m_readOnly; }
+    // Why saving under the own name is refused.
+    std::string ReadOnlyMessage() const;
 
     // ---- modes ----
     void SetSecondary(bool on) { m_secondary = on; }
@@ -199,6 +203,7 @@ protected:
     bool m_validationPending = false;
     bool m_modifiedFlag = false;
     bool m_closingByProgram = false;
+    bool m_readOnly = false;
     int m_validationPasses = 0;
     std::function<void(int)> m_progress;
     IDocHost m_nullHost;

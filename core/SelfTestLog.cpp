@@ -1,9 +1,9 @@
 #include "SelfTestLog.h"
 
+#include "SafeFile.h"
 #include "TextUtil.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -25,7 +25,8 @@ void SelfTestLog::WriteLog(const std::string& text, bool newline)
 {
     if (m_path.empty())
         return;
-    int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A link or anything but a regular file at the log's path gets nothing.
+    int fd = ormix::OpenRegularForAppend(m_path, 0644);
     if (fd < 0)
         return;
     // Other writers wait while we append.

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "SafeFile.h"
 #include "TextUtil.h"
 
 #include <QRegularExpression>
@@ -8,6 +9,7 @@
 #include <cstdarg>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -167,14 +169,35 @@ bool SettingsFile::Save()
 
 bool SettingsFile::SaveAs(const std::string& path)
 {
+    if (!Unkept().empty())
+        return false;
     std::ostringstream ss;
     WriteAll(ss);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out << ormix::ToCrLf(ss.str());
-    out.flush();
-    return static_cast<bool>(out);
+    // The old file stays whole until the new one is on disk, and a link at the path is replaced.
+    ormix::ReplaceOptions keep;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        keep.mode = static_cast<int>(st.st_mode & 07777);
+    int err = 0;
+    return ormix::ReplaceFile(ormix::RealPath(path), ormix::ToCrLf(ss.str()), keep, err);
+}
+
+std::vector<std::string> SettingsFile::Unkept() const
+{
+    std::vector<std::string> lines;
+    std::string name, key, value;
+    for (const auto& s : m_sections) {
+        const std::string header = "[" + s->Name() + "]";
+        if (!MatchSectionHeader(header, name) || name != s->Name() || header.find('\n') != std::string::npos)
+            lines.push_back(header);
+        for (const auto& [k, v] : s->Values()) {
+            const std::string line = k + "=" + v;
+            if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos
+                || MatchSectionHeader(line, name) || !MatchKeyLine(line, key, value) || key != k || value != v)
+                lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 void SettingsFile::WriteAll(std::ostream& out) const

@@ -39,7 +39,11 @@ public:
     bool Load(const std::string& path);
     void ReadAll(std::istream& in);
     bool Save();
+    // Writes through a temporary file beside the file; false, with the old file untouched, when
+    // it cannot be written or a line would not read back (Unkept).
     bool SaveAs(const std::string& path);
+    // The lines WriteAll would write that do not read back as their section, key and value.
+    std::vector<std::string> Unkept() const;
     void WriteAll(std::ostream& out) const;
 
     SettingsSection* FindSection(const std::string& name);

@@ -159,6 +159,12 @@ CMainFrame::CMainFrame(CProjDocBase& doc, CInfoView::Provider clocks, QWidget* p
     m_doc.AddView(this);
     m_doc.SetHost(this);
     SetModuleHost(this);
+    m_changes = std::make_unique<CProjectHistory>(m_doc);
+    m_changes->showModule = [this](CModuleBase* m) { ShowModule(m, false); };
+    QObject::connect(&m_changes->Stack(), &QUndoStack::indexChanged, m_ctx, [this] {
+        UpdateTitle();
+        UpdateEditCommands();
+    });
 
     QObject::connect(qApp, &QApplication::focusChanged, m_ctx, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, m_ctx, [this] { UpdateEditCommands(); });
@@ -183,6 +189,7 @@ CMainFrame::~CMainFrame()
     m_regsView->registerEdited = nullptr;
     m_warnBar->onShown = nullptr;
     m_regsBar->onShown = nullptr;
+    m_changes.reset();
     m_doc.RemoveView(this);
     if (&m_doc.Host() == static_cast<IDocHost*>(this))
         m_doc.SetHost(nullptr);
@@ -228,10 +235,21 @@ void CMainFrame::CreateActions()
     Add(Cmd::AskExit, "Ask && &Exit\tAlt+F4", "Close the program, asking to save changes", [this] { close(); })
         ->setShortcut(QKeySequence("Alt+F4"));
 
-    Add(Cmd::Undo, "&Undo\tCtrl+Z", "Undo the last change of the text field", [this] {
-        if (QLineEdit* e = EditTarget())
+    // The focused text field undoes its own typing; otherwise the project's last change goes.
+    Add(Cmd::Undo, "&Undo\tCtrl+Z", "Undo the last change", [this] {
+        QLineEdit* e = EditTarget();
+        if (e && e->isUndoAvailable())
             e->undo();
+        else if (m_changes)
+            m_changes->Stack().undo();
     })->setShortcut(QKeySequence("Ctrl+Z"));
+    Add(Cmd::Redo, "&Redo\tCtrl+Y", "Redo the last undone change", [this] {
+        QLineEdit* e = EditTarget();
+        if (e && e->isRedoAvailable())
+            e->redo();
+        else if (m_changes)
+            m_changes->Stack().redo();
+    })->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     Add(Cmd::Cut, "C&ut\tCtrl+X", "Cut the selected text to the clipboard", [this] {
         if (QLineEdit* e = EditTarget())
             e->cut();
@@ -327,6 +345,7 @@ void CMainFrame::CreateMenus()
 
     QMenu* edit = menuBar()->addMenu("&Edit");
     edit->addAction(Action(Cmd::Undo));
+    edit->addAction(Action(Cmd::Redo));
     edit->addSeparator();
     edit->addAction(Action(Cmd::Cut));
     edit->addAction(Action(Cmd::Copy));
@@ -386,6 +405,10 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* sb = statusBar();
     sb->setObjectName("StatusBar");
     sb->addWidget(new QLabel("Ready", sb), 1);
+    m_readOnlyPane = new QLabel("Read-only project: the folder can not be written", sb);
+    m_readOnlyPane->setObjectName("ReadOnlyPane");
+    m_readOnlyPane->setVisible(false);
+    sb->addPermanentWidget(m_readOnlyPane);
     const int w = fontMetrics().horizontalAdvance("NUM") + 12;
     m_capsPane = new QLabel(sb);
     m_numPane = new QLabel(sb);
@@ -525,11 +548,16 @@ void CMainFrame::BringToFront()
 void CMainFrame::UpdateTitle()
 {
     const std::string title = m_doc.GetTitle();
+    const bool readOnly = !title.empty() && m_doc.IsReadOnly();
     if (title.empty())
         setWindowTitle(kApplicationTitle);
     else
-        setWindowTitle(QString::fromStdString(title) + "[*] - " + kApplicationTitle);
+        setWindowTitle(QString::fromStdString(title) + (readOnly ? " [Read-Only]" : "") + "[*] - " + kApplicationTitle);
     setWindowModified(!title.empty() && m_doc.IsModified());
+    if (m_readOnlyPane) {
+        m_readOnlyPane->setVisible(readOnly);
+        m_readOnlyPane->setToolTip(readOnly ? QString::fromStdString(m_doc.ReadOnlyMessage()) : QString());
+    }
 }
 
 QAction* CMainFrame::Action(Cmd cmd) const
@@ -558,8 +586,11 @@ void CMainFrame::UpdateCommandStates()
     Action(Cmd::CheckVersion)->setEnabled(checkVersion && versionCheckAvailable && versionCheckAvailable());
     Action(Cmd::Import)->setEnabled(static_cast<bool>(importSettings));
     const bool hasProject = !m_doc.GetPathName().empty();
-    for (Cmd c : {Cmd::Save, Cmd::SaveAs, Cmd::SaveCopyAs, Cmd::SaveExit})
+    for (Cmd c : {Cmd::SaveAs, Cmd::SaveCopyAs})
         Action(c)->setEnabled(hasProject);
+    // A read-only project saves only under another name.
+    for (Cmd c : {Cmd::Save, Cmd::SaveExit})
+        Action(c)->setEnabled(hasProject && !m_doc.IsReadOnly());
     UpdateEditCommands();
 }
 
@@ -571,7 +602,16 @@ void CMainFrame::UpdateEditCommands()
     const bool selection = e && e->hasSelectedText() && e->echoMode() == QLineEdit::Normal;
     const bool writable = e && !e->isReadOnly();
     const QMimeData* clip = QApplication::clipboard()->mimeData();
-    Action(Cmd::Undo)->setEnabled(writable && e->isUndoAvailable());
+    const bool fieldUndo = writable && e->isUndoAvailable();
+    const bool fieldRedo = writable && e->isRedoAvailable();
+    QUndoStack* stack = m_changes ? &m_changes->Stack() : nullptr;
+    const bool projectUndo = !fieldUndo && stack && stack->canUndo();
+    const bool projectRedo = !fieldRedo && stack && stack->canRedo();
+    Action(Cmd::Undo)->setEnabled(fieldUndo || projectUndo);
+    Action(Cmd::Redo)->setEnabled(fieldRedo || projectRedo);
+    // The menu names the project step that would go ("Undo PCI BUS Clock Setting").
+    Action(Cmd::Undo)->setText(projectUndo ? "&Undo " + stack->undoText() + "\tCtrl+Z" : QString("&Undo\tCtrl+Z"));
+    Action(Cmd::Redo)->setText(projectRedo ? "&Redo " + stack->redoText() + "\tCtrl+Y" : QString("&Redo\tCtrl+Y"));
     Action(Cmd::Cut)->setEnabled(selection && writable);
     Action(Cmd::Copy)->setEnabled(selection);
     Action(Cmd::Paste)->setEnabled(writable && clip && clip->hasText());
@@ -796,6 +836,7 @@ bool CMainFrame::CommitPendingEdit()
 
 void CMainFrame::ProjectOpened()
 {
+    m_changes->Reset();
     m_tree->Populate();
     m_info->Refresh();
     m_tree->SelectFirstModule();
@@ -889,7 +930,11 @@ std::string CMainFrame::AskFileName(bool save, const std::string& title)
 bool CMainFrame::SaveDocument(const std::string& path, bool replace)
 {
     m_tree->TakeIncludedStates();
+    const std::string before = m_doc.GetPathName();
     const bool ok = m_doc.DoSave(path, replace);
+    // Another header is another project: its history starts now.
+    if (ok && replace && m_doc.GetPathName() != before)
+        m_changes->Reset();
     UpdateTitle();
     UpdateCommandStates();
     return ok;

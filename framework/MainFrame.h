@@ -4,6 +4,7 @@
 #include "InfoView.h"
 #include "Module.h"
 #include "PageHistory.h"
+#include "ProjectHistory.h"
 #include "ProjDocBase.h"
 #include "WindowPlacement.h"
 #include "CpmUNREC.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ class CMainFrame : public QMainWindow, public IDocHost, public IModuleHost, publ
 public:
     enum class Cmd {
         Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, SaveExit, AskExit,
-        Undo, Cut, Copy, Paste,
+        Undo, Redo, Cut, Copy, Paste,
         RegistersBar, WarningsBar, FocusTree, FocusWarnings, ToolBar, StatusBar,
         Import,
         HelpTopics, ManualLookup, CheckVersion, About,
@@ -105,6 +107,7 @@ public:
     CMainFrameBar* RegistersBar() const { return m_regsBar; }
     QSplitter* MainSplitter() const { return m_mainSplit; }
     CPageHistory& History() { return m_history; }
+    CProjectHistory& Changes() { return *m_changes; }
     CModuleBase* ShownModule() const { return m_page.module; }
     QWidget* ShownPage() const { return m_page.widget; }
     const WindowPlacement& Placement() const { return m_placement; }
@@ -168,6 +171,7 @@ private:
     QVBoxLayout* m_paneLayout = nullptr;
     Page m_page;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_readOnlyPane = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
     CMainFrameBar* m_warnBar = nullptr;
@@ -175,6 +179,7 @@ private:
     CBarWarnView* m_warnView = nullptr;
     CBarRegsView* m_regsView = nullptr;
     CPageHistory m_history;
+    std::unique_ptr<CProjectHistory> m_changes;
     WindowPlacement m_placement;
     std::map<Cmd, QAction*> m_actions;
     std::vector<QMetaObject::Connection> m_editConnections;

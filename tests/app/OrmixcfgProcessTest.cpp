@@ -160,8 +160,8 @@ TEST(Reprocess, BadInputTouchesNothing)
         {"missing architecture file", "", "", "Architecture configuration file 'Quorix.cfg' not found"},
         {"architecture line with three words", "", "CDM CDM NONE\n", "architecture"},
         {"read-only header", "", nullptr, "is write-protected. Overwrite?", true},
-        // The lock cannot be made, so the project does not even open.
-        {"read-only folder", "", nullptr, "Can not create the lock file", false, true},
+        // The project opens read-only, and a batch run cannot save it.
+        {"read-only folder", "", nullptr, "can not be written, so the project is open read-only", false, true},
     };
     for (const Case& c : cases) {
         TempDir dir("bad");
@@ -187,8 +187,13 @@ TEST(Reprocess, BadInputTouchesNothing)
             continue;
         }
         ProcessResult r = Ormixcfg({"--reprocess", project.string()}, program);
-        if (c.readOnlyFolder)
+        if (c.readOnlyFolder) {
+            EXPECT_EQ(r.exitCode, 3) << "the read-only project has its own exit status";
+            ProcessResult check = Ormixcfg({"--check", project.string()}, program);
+            EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 1) << "a read-only project is checked as any other\n"
+                                                                   << check.err;
             MakeFolderReadOnly(header.parent_path(), false);
+        }
         EXPECT_NE(r.exitCode, 0) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
         EXPECT_EQ(Snapshot(project), before) << c.what << ": files were touched";

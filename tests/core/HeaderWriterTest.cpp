@@ -479,10 +479,12 @@ TEST(WriteHeader, ReadOnlyFolder)
         MakeFolderReadOnly(f.dir.path(), false);
         EXPECT_FALSE(ok);
         ASSERT_EQ(f.ui.entries.size(), 1u);
-        // Without a backup the copy fails first; with one, the new file cannot be created.
-        EXPECT_EQ(f.ui.entries[0].text, backupExists ? "Error openning destination file 'appconfig.h'"
-                                                     : "Can not create backup file. Operation aborted.");
+        // The backup is made beside it like the header, so it is the first thing refused.
+        EXPECT_EQ(f.ui.entries[0].text, "Can not create backup file. Operation aborted.");
         EXPECT_EQ(ReadFileBytes(f.header), kOldHeader);
+        if (backupExists) {
+            EXPECT_EQ(ReadFileBytes(f.backup), "b");
+        }
         EXPECT_TRUE(f.Leftovers().empty());
     }
 }

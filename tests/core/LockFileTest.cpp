@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -83,4 +86,89 @@ TEST(LockFile, FolderThatDoesNotExist)
     LockFile lock;
     EXPECT_EQ(lock.Claim((dir / "gone" / "appconfig.h").string()), LockFile::Result::Error);
     EXPECT_FALSE(LockFile::IsLockedByOther((dir / "gone" / "appconfig.h").string()));
+}
+
+TEST(LockFile, PlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& lck, const fs::path& target)> plant;
+        bool targetExists;
+    } cases[] = {
+        {"link to a file", [](const fs::path& l, const fs::path& t) { fs::create_symlink(t, l); }, true},
+        {"link to a read-only file",
+         [](const fs::path& l, const fs::path& t) {
+             fs::permissions(t, fs::perms::owner_read, fs::perm_options::replace);
+             fs::create_symlink(t, l);
+         },
+         true},
+        {"dangling link", [](const fs::path& l, const fs::path& t) { fs::create_symlink(t, l); }, false},
+        {"a folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); }, true},
+        {"a pipe", [](const fs::path& l, const fs::path&) { mkfifo(l.c_str(), 0644); }, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir("lock");
+        TempDir elsewhere("target");
+        const fs::path target = elsewhere / "precious";
+        if (c.targetExists)
+            WriteFileBytes(target, "precious\n");
+        const fs::path lck = dir / "appconfig.lck";
+        c.plant(lck, target);
+        const auto mode = c.targetExists ? fs::status(target).permissions() : fs::perms::unknown;
+        LockFile lock;
+        EXPECT_EQ(lock.Claim((dir / "appconfig.h").string()), LockFile::Result::Error) << c.what;
+        EXPECT_FALSE(lock.IsHeld()) << c.what;
+        EXPECT_EQ(fs::exists(target), c.targetExists) << c.what;
+        if (c.targetExists) {
+            EXPECT_EQ(ReadFileBytes(target), "precious\n") << c.what;
+            EXPECT_EQ(fs::status(target).permissions(), mode) << c.what << ": no chmod through the link";
+        }
+        EXPECT_FALSE(LockFile::IsLockedByOther((dir / "appconfig.h").string())) << c.what;
+    }
+}
+
+TEST(LockFile, OneLockForEveryNameOfAHeader)
+{
+    TempDir dir("lock");
+    const fs::path real = dir / "real" / "appconfig.h";
+    WriteFileBytes(real, "#define APPCFG_QUORIX\n");
+    fs::create_directories(dir / "elsewhere");
+    const fs::path link = dir / "elsewhere" / "appconfig.h";
+    fs::create_symlink(real, link);
+    EXPECT_EQ(LockFile::LockPathFor(link.string()), (dir / "real" / "appconfig.lck").string());
+
+    // Another process holds the real path; claiming through the link is refused, and the other way round.
+    {
+        LockHolder other(LockFile::LockPathFor(real.string()));
+        ASSERT_TRUE(other.Ok());
+        LockFile lock;
+        EXPECT_EQ(lock.Claim(link.string()), LockFile::Result::HeldByOther);
+        EXPECT_TRUE(LockFile::IsLockedByOther(link.string()));
+    }
+    LockFile ours;
+    ASSERT_EQ(ours.Claim(link.string()), LockFile::Result::Ours);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere" / "appconfig.lck"));
+    EXPECT_EQ(ours.Claim(real.string()), LockFile::Result::Ours) << "the same file under its real name";
+    EXPECT_FALSE(LockFile::IsLockedByOther(real.string())) << "held here";
+    pid_t child = fork();
+    if (child == 0) {
+        LockFile theirs;
+        _exit(theirs.Claim(real.string()) == LockFile::Result::HeldByOther ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a second process is kept off through the real path";
+}
+
+TEST(LockFile, OwnershipIsTheHeldLockNotTheIdInTheFile)
+{
+    // In another pid namespace the holder may carry our id: the file's text must not make it ours.
+    TempDir dir("lock");
+    const std::string header = (dir / "appconfig.h").string();
+    LockHolder holder(LockFile::LockPathFor(header));
+    ASSERT_TRUE(holder.Ok());
+    WriteFileBytes(dir / "appconfig.lck", Pid(getpid()));
+    LockFile lock;
+    EXPECT_EQ(lock.Claim(header), LockFile::Result::HeldByOther);
+    EXPECT_TRUE(LockFile::IsLockedByOther(header));
 }

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -428,4 +429,83 @@ TEST(ProjDoc, FailedSaveAsRemovesNothingButWhatItMade)
     WriteFileBytes(existing, "keep me\n");
     EXPECT_FALSE(f.doc.DoSave(existing.string(), false));
     EXPECT_EQ(ReadFileBytes(existing), "keep me\n") << "an existing file is never deleted";
+}
+
+// ---- a folder we may not write ----
+
+TEST(ProjDoc, ReadOnlyFolderOpensReadOnly)
+{
+    ProjectFixture f;
+    if (!MakeFolderReadOnly(f.header.parent_path(), true))
+        GTEST_SKIP() << "this file system cannot refuse new entries to root";
+    ASSERT_TRUE(f.doc.OpenProject(f.folder.string())) << f.ui.All();
+    EXPECT_TRUE(f.doc.IsReadOnly());
+    EXPECT_TRUE(f.ui.entries.empty()) << f.ui.All();
+    EXPECT_FALSE(fs::exists(f.Lock()));
+
+    f.Module("TSTA")->FindRegister("MODE_INIT")->value = 3;
+    EXPECT_FALSE(f.doc.DoSave("", true));
+    ASSERT_EQ(f.ui.entries.size(), 1u);
+    EXPECT_NE(f.ui.entries[0].text.find("can not be written, so the project is open read-only"), std::string::npos);
+    EXPECT_TRUE(f.doc.IsModified());
+    MakeFolderReadOnly(f.header.parent_path(), false);
+    EXPECT_EQ(ReadFileBytes(f.header), kHeader);
+    EXPECT_FALSE(f.doc.DoSave("", true)) << "read-only for the whole session";
+    ASSERT_TRUE(MakeFolderReadOnly(f.header.parent_path(), true));
+
+    // Save Copy As takes no lock; Save As makes the project an ordinary one in its new place.
+    const fs::path copy = f.dir / "copy" / "appconfig.h";
+    const fs::path moved = f.dir / "moved" / "appconfig.h";
+    fs::create_directories(copy.parent_path());
+    fs::create_directories(moved.parent_path());
+    ASSERT_TRUE(f.doc.DoSave(copy.string(), false)) << f.ui.All();
+    EXPECT_TRUE(f.doc.IsReadOnly());
+    EXPECT_FALSE(fs::exists(fs::path(copy).replace_extension(".lck")));
+    ASSERT_TRUE(f.doc.DoSave(moved.string(), true)) << f.ui.All();
+    MakeFolderReadOnly(f.header.parent_path(), false);
+    EXPECT_FALSE(f.doc.IsReadOnly());
+    EXPECT_EQ(f.doc.GetPathName(), moved.string());
+    EXPECT_EQ(ReadFileBytes(fs::path(moved).replace_extension(".lck")), std::to_string(getpid()) + "\n");
+    EXPECT_TRUE(f.doc.DoSave("", true));
+    EXPECT_EQ(ReadFileBytes(f.header), kHeader);
+}
+
+TEST(ProjDoc, ReadOnlyFolderStillKeepsOffAnOpenEditor)
+{
+    ProjectFixture f;
+    LockHolder holder(f.Lock().string());
+    ASSERT_TRUE(holder.Ok());
+    if (!MakeFolderReadOnly(f.header.parent_path(), true))
+        GTEST_SKIP() << "this file system cannot refuse new entries to root";
+    EXPECT_FALSE(f.doc.OpenProject(f.folder.string()));
+    MakeFolderReadOnly(f.header.parent_path(), false);
+    ASSERT_EQ(f.host.activated.size(), 1u);
+    EXPECT_EQ(f.host.activated[0].first, static_cast<unsigned>(holder.Pid()));
+}
+
+TEST(ProjDoc, OneHeaderThroughALinkAndItsRealPath)
+{
+    ProjectFixture f;
+    const fs::path link = f.dir / "shortcut.h";
+    fs::create_symlink(f.header, link);
+    ASSERT_TRUE(f.doc.OpenProject(link.string()));
+    EXPECT_TRUE(fs::exists(f.Lock())) << "the lock sits beside the real header";
+    EXPECT_FALSE(fs::exists(f.dir / "shortcut.lck"));
+
+    pid_t child = fork();
+    if (child == 0) {
+        // A second editor on the real path.
+        TestDoc other;
+        other.SetProgramFolder(f.program.string());
+        RecordingHost host;
+        other.SetHost(&host);
+        _exit(!other.OpenProject(f.folder.string()) && host.activated.size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second editor is refused and raises the first";
+    f.Module("TSTA")->FindRegister("MODE_INIT")->value = 3;
+    ASSERT_TRUE(f.doc.DoSave("", true));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(f.Lock()));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,4 +56,30 @@ TEST(SelfTestLog, OneSectionPerModuleKind)
     const std::string section2 = "Module: TST2 (GPT0)\r\n" + std::string(19, '-') + "\r\n\r\n\r\n";
     const std::string section3 = "Module: UNREC (UNREC)\r\n" + std::string(21, '-') + "\r\n\r\n\r\n";
     EXPECT_EQ(log, Header(project) + section1 + section2 + section3);
+}
+
+TEST(SelfTestLog, PlantedLinkGetsNothing)
+{
+    LogGuard guard;
+    for (bool targetExists : {true, false}) {
+        TempDir dir("log");
+        TempDir elsewhere("target");
+        const fs::path target = elsewhere / ".profile";
+        if (targetExists)
+            WriteFileBytes(target, "precious\n");
+        const fs::path log = dir / "ormix_selftest.log";
+        fs::create_symlink(target, log);
+        SelfTestLog::Instance().StartLog(log.string(), "/p");
+        SelfTestLog::Instance().WriteLog("text", true);
+        EXPECT_EQ(fs::exists(target), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(ReadFileBytes(target), "precious\n");
+        }
+        EXPECT_TRUE(fs::is_symlink(log));
+    }
+    TempDir dir("log");
+    const fs::path pipe = dir / "ormix_selftest.log";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    SelfTestLog::Instance().StartLog(pipe.string(), "/p"); // returns at once: nothing reads the pipe
+    SelfTestLog::Instance().WriteLog("text", true);
 }

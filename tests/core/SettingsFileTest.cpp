@@ -1,10 +1,15 @@
 // Key-value settings files: the two line patterns, reading sections, writing them back.
+#include "SafeFile.h"
 #include "SettingsFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <sstream>
+
+namespace fs = std::filesystem;
 
 TEST(SettingsFile, SectionHeaderPattern)
 {
@@ -144,4 +149,61 @@ TEST(SettingsFile, KeysKeepTheirOrderThroughChanges)
     EXPECT_EQ(s.GetValue("c"), "3");
     s.SetText("b", "5");
     EXPECT_EQ(s.Values(), (std::vector<std::pair<std::string, std::string>>{{"a", "4"}, {"c", "3"}, {"b", "5"}}));
+}
+
+TEST(SettingsFile, SaveReplacesTheFileWholeOrNotAtAll)
+{
+    TempDir dir("ini");
+    const auto path = dir / "sdram.ini";
+    std::string old;
+    for (int i = 0; i < 170; ++i)
+        old += "[Memory " + std::to_string(i) + "]\r\nCONFIG1_INIT=0x12345678\r\n\r\n";
+    WriteFileBytes(path, old);
+    SettingsFile f;
+    ASSERT_TRUE(f.Load(path.string()));
+    f.FindSection("Memory 3")->SetValue("MODE_INIT", "0x%04x", 0x33);
+
+    struct Guard {
+        ~Guard() { ormix::SetWriteFault({}); }
+    } guard;
+    ormix::SetWriteFault([](const std::string&) { return ENOSPC; }); // a full disk
+    EXPECT_FALSE(f.Save());
+    EXPECT_EQ(ReadFileBytes(path), old);
+    ormix::SetWriteFault({});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file stays";
+
+    // Through a link the file it names is written, and the link stays.
+    const auto link = dir / "link.ini";
+    fs::create_symlink(path, link);
+    ASSERT_TRUE(f.SaveAs(link.string()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(ReadFileBytes(path).find("MODE_INIT=0x0033"), std::string::npos);
+}
+
+TEST(SettingsFile, LinesThatWouldNotReadBackStopTheSave)
+{
+    struct Case {
+        const char *section, *key, *value;
+        const char* line; // the line reported
+    } cases[] = {
+        {"S", "two words", "1", "two words=1"},
+        {"S", "k=", "v", "k==v"},
+        {"S", "", "v", "=v"},
+        {"S", "k", "line\nbreak", "k=line\nbreak"},
+        {"S", "k", " padded ", "k= padded "},
+        {"S", "[k", "]", "[k=]"}, // would read as a section header
+        {"a]b", "k", "v", "[a]b]"},
+        {"new\nline", "k", "v", "[new\nline]"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir("ini");
+        const auto path = dir / "sdram.ini";
+        WriteFileBytes(path, "[Old]\r\nk=v\r\n");
+        SettingsFile f;
+        ASSERT_TRUE(f.Load(path.string()));
+        f.AddSection(c.section)->SetText(c.key, c.value);
+        EXPECT_EQ(f.Unkept(), std::vector<std::string>{c.line}) << c.line;
+        EXPECT_FALSE(f.Save()) << c.line;
+        EXPECT_EQ(ReadFileBytes(path), "[Old]\r\nk=v\r\n") << c.line;
+    }
 }

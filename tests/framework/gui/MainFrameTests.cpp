@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QUndoStack>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -470,6 +471,38 @@ TEST(EditorBeacon, ASecondEditorRaisesTheFirst)
     EXPECT_FALSE(CEditorBeacon::Activate(0x7FFFFFF0u, 100));
 }
 
+TEST(MainFrame, ReadOnlyProjectSaysSoAndSavesOnlyUnderAnotherName)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    const std::filesystem::path folder = p.dir / "p" / "ApplicationConfig";
+    if (!MakeFolderReadOnly(folder, true))
+        GTEST_SKIP() << "this file system cannot refuse new entries to root";
+    const bool opened = p.doc.OpenProject((p.dir / "p").string());
+    MakeFolderReadOnly(folder, false);
+    ASSERT_TRUE(opened);
+    f.UpdateTitle();
+    f.UpdateCommandStates();
+    EXPECT_EQ(f.windowTitle().toStdString(), "p (appconfig.h) [Read-Only][*] - Quorix Ormix");
+    auto* pane = f.statusBar()->findChild<QLabel*>("ReadOnlyPane");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->isHidden());
+    EXPECT_NE(pane->text().indexOf("Read-only"), -1);
+    for (Cmd c : {Cmd::Save, Cmd::SaveExit})
+        EXPECT_FALSE(f.Action(c)->isEnabled()) << static_cast<int>(c);
+    for (Cmd c : {Cmd::SaveAs, Cmd::SaveCopyAs})
+        EXPECT_TRUE(f.Action(c)->isEnabled()) << static_cast<int>(c);
+
+    // Saved under another name it is an ordinary project again.
+    RecordingUi ui;
+    const std::filesystem::path moved = p.dir / "moved" / "appconfig.h";
+    std::filesystem::create_directories(moved.parent_path());
+    ASSERT_TRUE(f.SaveDocument(moved.string(), true)) << (ui.asked.empty() ? "" : ui.asked[0].text);
+    EXPECT_EQ(f.windowTitle().toStdString(), "moved (appconfig.h)[*] - Quorix Ormix");
+    EXPECT_TRUE(pane->isHidden());
+    EXPECT_TRUE(f.Action(Cmd::Save)->isEnabled());
+}
+
 TEST(MainFrame, ShowChangesPreviewsTheNextSave)
 {
     GuiProject p;
@@ -489,4 +522,87 @@ TEST(MainFrame, ShowChangesPreviewsTheNextSave)
     EXPECT_NE(dlg->StatusText(), "No changes");
     EXPECT_TRUE(dlg->DiffText().contains("A_COUNT_INIT")) << dlg->DiffText().toStdString();
     EXPECT_EQ(ReadFileBytes(p.doc.GetPathName()), header) << "the preview writes nothing";
+}
+
+TEST(ProjectHistory, EveryKindOfEditIsOneStepThatUndoesAndRedoes)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    QUndoStack& stack = f.Changes().Stack();
+    CTestNumber* a = p.Num("A");
+    CTestNumber* d = p.Num("D");
+    ASSERT_TRUE(a && d);
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_FALSE(p.doc.IsModified());
+    const uint32_t aConfig = a->Reg(CTestNumber::CONFIG).value, aCount = a->Reg(CTestNumber::COUNT).value,
+                   dCount = d->Reg(CTestNumber::COUNT).value, dConfig = d->Reg(CTestNumber::CONFIG).value;
+
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+        std::string label;
+    } edits[] = {
+        {"check box", [&] {
+             f.ShowModule(a, false);
+             qobject_cast<QCheckBox*>(a->FindControl(CTestNumber::IDC_ENABLE))->click();
+         }, "Enable"},
+        {"typed number, one step for all its keys", [&] {
+             auto* field = qobject_cast<QLineEdit*>(a->FindControl(CTestNumber::IDC_COUNT));
+             field->setFocus();
+             field->selectAll();
+             QTest::keyClicks(field, "42");
+             QTest::keyClick(field, Qt::Key_Tab);
+         }, "Count"},
+        {"registers bar", [&] {
+             f.ShowModule(d, false);
+             CRegRow* row = f.RegsView()->Rows()[1];
+             row->ValueField()->setText("0x21");
+             QTest::keyClick(row->ValueField(), Qt::Key_Return);
+         }, "D_COUNT_INIT"},
+        {"another module writes a register (import, interrupt row)", [&] {
+             d->Reg(CTestNumber::CONFIG).value = 0x8000;
+             p.doc.ValidateAll(false);
+         }, "D_CONFIG_INIT"},
+    };
+    int steps = 0;
+    for (const Edit& e : edits) {
+        e.make();
+        GuiProject::Idle();
+        ++steps;
+        ASSERT_EQ(stack.count(), steps) << e.name;
+        EXPECT_EQ(stack.text(steps - 1).toStdString(), e.label) << e.name;
+    }
+    EXPECT_EQ(a->Reg(CTestNumber::COUNT).value, 42u);
+    EXPECT_TRUE(p.doc.IsModified());
+    f.FocusTree();
+    QApplication::processEvents();
+    EXPECT_EQ(f.Action(Cmd::Undo)->text().toStdString(), "&Undo D_CONFIG_INIT\tCtrl+Z");
+
+    // Undo everything: registers, the form and the modified state are back at the start.
+    for (int i = 0; i < steps; ++i) {
+        f.Action(Cmd::Undo)->trigger();
+        GuiProject::Idle();
+    }
+    EXPECT_EQ(a->Reg(CTestNumber::CONFIG).value, aConfig);
+    EXPECT_EQ(a->Reg(CTestNumber::COUNT).value, aCount);
+    EXPECT_EQ(d->Reg(CTestNumber::COUNT).value, dCount);
+    EXPECT_EQ(d->Reg(CTestNumber::CONFIG).value, dConfig);
+    EXPECT_FALSE(p.doc.IsModified());
+    EXPECT_FALSE(f.isWindowModified());
+    EXPECT_EQ(stack.index(), 0);
+
+    // Redo two: the first two edits are back, and the step's module is shown.
+    f.Action(Cmd::Redo)->trigger();
+    f.Action(Cmd::Redo)->trigger();
+    GuiProject::Idle();
+    EXPECT_EQ(a->Reg(CTestNumber::COUNT).value, 42u);
+    EXPECT_NE(a->Reg(CTestNumber::CONFIG).value, aConfig);
+    EXPECT_EQ(d->Reg(CTestNumber::COUNT).value, dCount);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(a->FindControl(CTestNumber::IDC_COUNT))->text(), "42");
+    EXPECT_EQ(f.ShownModule(), a);
+    EXPECT_TRUE(p.doc.IsModified());
+
+    // A project opened anew starts with an empty history.
+    f.ProjectOpened();
+    EXPECT_EQ(stack.count(), 0);
 }
