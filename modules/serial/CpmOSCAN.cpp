@@ -6,7 +6,6 @@
 #include "TextUtil.h"
 #include "UserInteraction.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLayout>
 #include <QPainter>
@@ -116,74 +115,10 @@ private:
 
 // ---- the "Baud rate:" field ----
 
-std::string CSetBaudText::Text() const
-{
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd))
-        return c->currentText().toStdString();
-    return m_text;
-}
-
 void CSetBaudText::SetText(const std::string& text)
 {
     m_text = text;
     UpdateFromRegister();
-}
-
-void CSetBaudText::UpdateFromRegister()
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    m_loading = true;
-    c->setEditText(QString::fromStdString(m_text));
-    m_loading = false;
-}
-
-void CSetBaudText::UpdateRegister()
-{
-    // A typed rate is only a wish until a button is pressed: nothing to write or announce.
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd))
-        m_text = c->currentText().toStdString();
-}
-
-void CSetBaudText::AttachWidget(QWidget* widget)
-{
-    CSetCtrl::AttachWidget(widget);
-    auto* c = qobject_cast<QComboBox*>(widget);
-    if (!c)
-        return;
-    m_loading = true;
-    c->clear();
-    for (const auto& it : m_items)
-        c->addItem(QString::fromStdString(it));
-    m_loading = false;
-    WriteOnSignal(c, &QComboBox::editTextChanged);
-    UpdateFromRegister();
-}
-
-void CSetBaudText::SelfTest()
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    const std::string before = m_text;
-    for (int i = 0; i < c->count(); ++i) {
-        m_loading = true;
-        c->setCurrentIndex(i);
-        m_loading = false;
-        UpdateRegister();
-        LogItemLine(i, c->itemText(i).toStdString());
-    }
-    SetText(before);
-}
-
-std::string CSetBaudText::GetDescription(bool withValue, int style) const
-{
-    if (!m_attached)
-        return {};
-    if (!withValue)
-        return m_label;
-    return DescribeValue(m_text, style, true);
 }
 
 // ---- the timing rules ----
@@ -353,7 +288,7 @@ std::string CpmOSCAN::QuantumText(double mhz)
 CpmOSCAN::CpmOSCAN(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT), m_index(IndexOf(desc)), m_irqRow(17 + IndexOf(desc), 0x100)
 {
-    m_baud.SetItems(kBaudItems);
+    m_baud.SetChoices(kBaudItems);
     AddSummaryItems({{&m_enable, 0x4001}, {&m_clkIpb, 0x4006}, {&m_clkExtal, 0x4006}, {&m_baudSummary, 0}});
 }
 

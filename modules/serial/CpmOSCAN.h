@@ -6,6 +6,7 @@
 #include "Module.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
+#include "SetEditText.h"
 
 #include <QPointer>
 
@@ -15,23 +16,16 @@
 
 // The editable "Baud rate:" list: its text is the wanted rate the user types, or the rate the
 // settings give. It belongs to no register.
-class CSetBaudText : public CSetCtrl {
+class CSetBaudText : public CSetEditText {
 public:
-    void SetItems(std::vector<std::string> items) { m_items = std::move(items); }
-    const std::vector<std::string>& Items() const { return m_items; }
-    // The field's text (what the user typed, else what was last shown).
-    std::string Text() const;
     void SetText(const std::string& text);
 
-    void UpdateFromRegister() override;
-    void UpdateRegister() override;
-    void SelfTest() override;
-    std::string GetDescription(bool withValue, int style) const override;
-    Kind RuntimeKind() const override { return Kind::Mode; }
-    void AttachWidget(QWidget* widget) override;
+protected:
+    std::string StoredText() const override { return m_text; }
+    // A typed rate is only a wish until a button is pressed: nothing to write or announce.
+    void StoreText(const std::string& text) override { m_text = text; }
 
 private:
-    std::vector<std::string> m_items;
     std::string m_text;
 };
 

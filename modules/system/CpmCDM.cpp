@@ -117,13 +117,6 @@ float CSetExtClock::DocumentValue() const
     return m_doc ? m_doc->Globals().extClk : 0.0f;
 }
 
-std::string CSetExtClock::Text() const
-{
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd))
-        return c->currentText().toStdString();
-    return Format(DocumentValue());
-}
-
 void CSetExtClock::SetText(const std::string& text)
 {
     if (auto* c = qobject_cast<QComboBox*>(m_wnd)) {
@@ -134,36 +127,17 @@ void CSetExtClock::SetText(const std::string& text)
         m_doc->Globals().extClk = Parse(text);
 }
 
-void CSetExtClock::AttachWidget(QWidget* widget)
+void CSetExtClock::StoreText(const std::string& text)
 {
-    CSetCtrl::AttachWidget(widget);
-    auto* c = qobject_cast<QComboBox*>(widget);
-    if (!c)
-        return;
-    m_loading = true;
-    c->clear();
-    for (const auto& it : m_items)
-        c->addItem(QString::fromStdString(it));
-    m_loading = false;
-    WriteOnSignal(c, &QComboBox::editTextChanged);
-    UpdateFromRegister();
-}
-
-void CSetExtClock::UpdateFromRegister()
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    m_loading = true;
-    c->setEditText(QString::fromStdString(Format(DocumentValue())));
-    m_loading = false;
+    if (m_doc)
+        m_doc->Globals().extClk = Parse(text);
 }
 
 void CSetExtClock::UpdateRegister()
 {
     if (!m_wnd || !m_doc)
         return;
-    m_doc->Globals().extClk = Parse(Text());
+    CSetEditText::UpdateRegister();
     Notify(HINT_LIST_WRITTEN);
 }
 
