@@ -1,8 +1,11 @@
 #include "ProjDoc.h"
 
+#include "CpmATA.h"
 #include "CpmCDM.h"
 #include "CpmCDM_ENA.h"
 #include "CpmCORE.h"
+#include "CpmETH.h"
+#include "CpmETH_FIFO.h"
 #include "CpmGPIO.h"
 #include "CpmGPIO_ETH.h"
 #include "CpmGPIO_I2C.h"
@@ -16,13 +19,16 @@
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
+#include "CpmIPBI.h"
 #include "CpmOSCAN.h"
 #include "CpmOSCANMODS.h"
 #include "CpmPSC.h"
 #include "CpmPSCMODS.h"
 #include "CpmPSC_FIFO.h"
+#include "CpmSDRAM.h"
 #include "CpmSIM.h"
 #include "CpmSTARTUP.h"
+#include "CpmSTARTUP_BOOT.h"
 #include "CpmXLARB.h"
 #include "CpmUNREC.h"
 #include "ModuleBase.h"
@@ -43,14 +49,14 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
 {
     static const std::vector<FactoryRow> table = {
         {"PINOUT", {}},
-        {"ATA", {}},
+        {"ATA", Make<CpmATA>()},
         {"CDM", Make<CpmCDM>()},
         {"CDM_ENA", Make<CpmCDM_ENA>()},
-        {"ETH", {}},
-        {"ETH_FIFO", {}},
+        {"ETH", Make<CpmETH>()},
+        {"ETH_FIFO", Make<CpmETH_FIFO>()},
         {"BDLC", {}},
         {"CORE", Make<CpmCORE>()},
-        {"IPBI", {}},
+        {"IPBI", Make<CpmIPBI>()},
         {"SIM", Make<CpmSIM>()},
         {"ICTL", Make<CpmICTL>()},
         {"ICTL_MAIN", Make<CpmICTL_MAIN>()},
@@ -84,9 +90,9 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"LPC_CSOPT", {}},
         {"LPC_SCLPC", {}},
         {"XLARB", Make<CpmXLARB>()},
-        {"SDRAM", {}},
+        {"SDRAM", Make<CpmSDRAM>()},
         {"STARTUP", Make<CpmSTARTUP>()},
-        {"STARTUP_BOOT", {}},
+        {"STARTUP_BOOT", Make<CpmSTARTUP_BOOT>()},
         {"UNREC", [](CModuleBase* parent, const ModuleDescriptor&) -> std::unique_ptr<CModuleBase> {
              return std::make_unique<CpmUNREC>(parent);
          }},

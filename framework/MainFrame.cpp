@@ -6,6 +6,7 @@
 #include "ControlTip.h"
 #include "Dialogs.h"
 #include "EditorBeacon.h"
+#include "FindDlg.h"
 #include "Icons.h"
 #include "LeftTreeView.h"
 #include "MainFrameBar.h"
@@ -250,6 +251,19 @@ void CMainFrame::CreateActions()
         else if (m_changes)
             m_changes->Stack().redo();
     })->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+    Add(Cmd::Find, "&Find...\tCtrl+F", "Find a setting, register or warning of the project", [this] {
+        const CSearchIndex& index = Search();
+        auto* dlg = static_cast<CFindDlg*>(findChild<QDialog*>("FindDialog"));
+        if (!dlg) {
+            dlg = new CFindDlg(index, this);
+            dlg->go = [this](const SearchHit& h) { GoTo(h); };
+        }
+        dlg->show();
+        dlg->raise();
+        dlg->activateWindow();
+        dlg->Field()->setFocus();
+        dlg->Field()->selectAll();
+    })->setShortcut(QKeySequence("Ctrl+F"));
     Add(Cmd::Cut, "C&ut\tCtrl+X", "Cut the selected text to the clipboard", [this] {
         if (QLineEdit* e = EditTarget())
             e->cut();
@@ -350,6 +364,8 @@ void CMainFrame::CreateMenus()
     edit->addAction(Action(Cmd::Cut));
     edit->addAction(Action(Cmd::Copy));
     edit->addAction(Action(Cmd::Paste));
+    edit->addSeparator();
+    edit->addAction(Action(Cmd::Find));
 
     QMenu* view = menuBar()->addMenu("&View");
     view->addAction(Action(Cmd::RegistersBar));
@@ -837,6 +853,7 @@ bool CMainFrame::CommitPendingEdit()
 void CMainFrame::ProjectOpened()
 {
     m_changes->Reset();
+    m_search = CSearchIndex();
     m_tree->Populate();
     m_info->Refresh();
     m_tree->SelectFirstModule();
@@ -897,6 +914,9 @@ void CMainFrame::OnUpdate(void*, int hint, void*)
         CControlTip::CloseCurrent();
         DropPage();
         m_history.Clear();
+        m_search = CSearchIndex();
+        if (QDialog* find = findChild<QDialog*>("FindDialog"))
+            delete find;
         ShowGenericPage();
         UpdateCommandStates();
         break;
@@ -951,6 +971,42 @@ void CMainFrame::OnOpen()
         m_doc.OpenProject(path);
     UpdateTitle();
     UpdateCommandStates();
+}
+
+const CSearchIndex& CMainFrame::Search()
+{
+    if (m_search.Empty())
+        m_search.Build(m_doc);
+    return m_search;
+}
+
+void CMainFrame::GoTo(const SearchHit& hit)
+{
+    auto* cm = dynamic_cast<CModule*>(hit.module);
+    if (!cm)
+        return;
+    // The keyboard goes on where the result is, not in the search window.
+    activateWindow();
+    if (hit.kind == SearchHit::Register) {
+        if (!ShowModule(hit.module, false))
+            return;
+        if (m_regsBar->isHidden())
+            ToggleBar(m_regsBar);
+        for (CRegRow* row : m_regsView->Rows())
+            if (row->Record() == &hit.module->Reg(hit.registerIndex)) {
+                row->ValueField()->setFocus();
+                row->ValueField()->selectAll();
+            }
+        return;
+    }
+    // A setting or warning opens as a link to it does: the form, the control focused, its tip.
+    LinkNotify link;
+    link.address = cm->MakeLinkAddress(static_cast<unsigned>(hit.controlId));
+    link.labelText = hit.text;
+    cm->FollowLink(link);
+    if (ShownModule() == hit.module)
+        if (QWidget* c = cm->FindControl(hit.controlId); c && c->isVisible() && c->isEnabled())
+            c->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::OnSave()

@@ -5,6 +5,7 @@
 #include "Module.h"
 #include "PageHistory.h"
 #include "ProjectHistory.h"
+#include "SearchIndex.h"
 #include "ProjDocBase.h"
 #include "WindowPlacement.h"
 #include "CpmUNREC.h"
@@ -34,7 +35,7 @@ class CMainFrame : public QMainWindow, public IDocHost, public IModuleHost, publ
 public:
     enum class Cmd {
         Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, SaveExit, AskExit,
-        Undo, Redo, Cut, Copy, Paste,
+        Undo, Redo, Cut, Copy, Paste, Find,
         RegistersBar, WarningsBar, FocusTree, FocusWarnings, ToolBar, StatusBar,
         Import,
         HelpTopics, ManualLookup, CheckVersion, About,
@@ -108,6 +109,11 @@ public:
     QSplitter* MainSplitter() const { return m_mainSplit; }
     CPageHistory& History() { return m_history; }
     CProjectHistory& Changes() { return *m_changes; }
+    // The search index of the open project, built at its first use.
+    const CSearchIndex& Search();
+    // Opens a search result: the module at its setting (as a link to it does), or its register
+    // in the registers bar.
+    void GoTo(const SearchHit& hit);
     CModuleBase* ShownModule() const { return m_page.module; }
     QWidget* ShownPage() const { return m_page.widget; }
     const WindowPlacement& Placement() const { return m_placement; }
@@ -180,6 +186,7 @@ private:
     CBarRegsView* m_regsView = nullptr;
     CPageHistory m_history;
     std::unique_ptr<CProjectHistory> m_changes;
+    CSearchIndex m_search;
     WindowPlacement m_placement;
     std::map<Cmd, QAction*> m_actions;
     std::vector<QMetaObject::Connection> m_editConnections;

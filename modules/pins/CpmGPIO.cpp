@@ -98,8 +98,7 @@ void CpmGPIO::DeclareForm(FormBuilder& f)
         f.Check(IDC_ALT_CANS, m_altCans, "Alternative CANs (CAN1 on I2C1, CAN2 on GPT0/1 pins)", port, PORT_ALT_CANS);
         f.Check(IDC_ALT_SPI, m_altSpi, "Alternative SPI (SPI on GPT2/3/4/5 pins)", port, PORT_ALT_SPI);
         f.List(IDC_ATA_CS, m_ataCs, "ATA Chip Selects:", port, PORT_ATA_CS_FIRST, PORT_ATA_CS_LAST,
-               {"No ATA chip selects", "ATA chip selects 0,1 on CS4 and CS5 pins",
-                "ATA chip selects 0,1 on I2C2_CLK and IO pins", "ATA chip selects 0,1 on GPT0 and GPT1 pins"});
+               AtaChipSelectItems());
     });
     if (!quorixB)
         ShowControl(IDC_TSIZ, false);
@@ -260,6 +259,14 @@ bool CpmGPIO::IsAltCans() const
 bool CpmGPIO::IsAltSpi() const
 {
     return PortBit(PORT_ALT_SPI);
+}
+
+const std::vector<std::string>& CpmGPIO::AtaChipSelectItems()
+{
+    static const std::vector<std::string> items = {
+        "No ATA chip selects", "ATA chip selects 0,1 on CS4 and CS5 pins",
+        "ATA chip selects 0,1 on I2C2_CLK and IO pins", "ATA chip selects 0,1 on GPT0 and GPT1 pins"};
+    return items;
 }
 
 int CpmGPIO::AtaChipSelects() const

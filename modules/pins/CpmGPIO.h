@@ -52,6 +52,8 @@ public:
     bool IsAltCans() const override;
     bool IsAltSpi() const override;
     int AtaChipSelects() const override;
+    // The "ATA Chip Selects:" choices, by AtaChipSelects().
+    static const std::vector<std::string>& AtaChipSelectItems();
     bool IsTsizOnWakeUp7() const;
 
     // The interrupt controller's rows of the two GPIO sources (unbound without ICTL_MAIN).

@@ -45,10 +45,10 @@
 /*.
     CDM_ENA Configuration
 --------------------------------------------
-    Peripheral clocks disabled: PCI BUS, ATA, SPI, BDLC, Infrared Receive,
+    Peripheral clocks disabled: PCI BUS, SPI, BDLC, Infrared Receive,
         Infra Red Transmit, PSC6
 .*/
-#define CDM_CLK_ENABLES_INIT              0x00FBB0EFU
+#define CDM_CLK_ENABLES_INIT              0x00FBF0EFU
 
 /*.
     IPBI Configuration
@@ -195,6 +195,7 @@
     GPIO Configuration
 --------------------------------------------
     PCI Controller Disabled: Yes
+    ATA Chip Selects: ATA chip selects 0,1 on CS4 and CS5 pins
     PSC1 Mode: UART1 without CD
     PSC2 Mode: CAN1/2
     PSC3 Mode: UART3 without CD
@@ -202,7 +203,7 @@
     USB Mode: USB
     Ethernet Mode: Ethernet 18-wire with MII
 .*/
-#define GPIO_PORT_CONFIG_INIT             0x0005D414U
+#define GPIO_PORT_CONFIG_INIT             0x0105D414U
 #define GPIO_SIMPLE_GPIOE_INIT            0x30000000U
 #define GPIO_SIMPLE_DDR_INIT              0x30000000U
 #define GPIO_SIMPLE_DVO_INIT              0x10000000U /* LED1 on at power-up */
@@ -347,6 +348,57 @@
 .*/
 #define LPC_LPC_CS0_INIT                  0x00081D00U
 #define LPC_LPC_CS1_INIT                  0x00041700U
+
+/*.
+    ATA Configuration
+--------------------------------------------
+    PIO Mode Timing: Detect best PIO Mode (modes 0..4)
+    Number of clocks (hold states) to be added to all PIO times: 1
+    Multiwrod DMA Timing: Set - MDMA Mode 2
+    Ultra-DMA Timing: Detect best UDMA Mode (modes 0..2)
+    When detecting: Skip drive 1: Yes
+    Drive Ready timeout: 3000
+    Length of PCI Arbiter Time-Slot dedicated for ATA: 128
+    Enable Drive Interrupt To Pass To CPU in PIO Modes: Yes
+.*/
+#define ATA_CONFIG_INIT                   0x02U
+#define ATA_PIO_MODE                      0xFFU
+#define ATA_MDMA_MODE                     0x02U
+#define ATA_UDMA_MODE                     0xFFU
+#define ATA_DETECT_SKIP1                  1
+#define ATA_DETECT_TIMEOUT                3000
+#define ATA_PIO_ADDEDCOUNT                1
+#define ATA_PIO1_MODE0                    0x29150C02U
+#define ATA_PIO2_MODE0                    0x03060400U
+#define ATA_PIO1_MODE1                    0x1B150A02U
+#define ATA_PIO2_MODE1                    0x03050400U
+#define ATA_PIO1_MODE2                    0x11150802U
+#define ATA_PIO2_MODE2                    0x02030400U
+#define ATA_PIO1_MODE3                    0x0D070706U
+#define ATA_PIO2_MODE3                    0x02030400U
+#define ATA_PIO1_MODE4                    0x09060603U
+#define ATA_PIO2_MODE4                    0x02030400U
+#define ATA_MDMA1_MODE0                   0x200F0F04U
+#define ATA_MDMA2_MODE0                   0x02020100U
+#define ATA_MDMA1_MODE1                   0x0A060402U
+#define ATA_MDMA2_MODE1                   0x01010100U
+#define ATA_MDMA1_MODE2                   0x08050202U
+#define ATA_MDMA2_MODE2                   0x01010100U
+#define ATA_UDMA1_MODE0                   0x10080101U
+#define ATA_UDMA2_MODE0                   0x05010F09U
+#define ATA_UDMA3_MODE0                   0x02010403U
+#define ATA_UDMA4_MODE0                   0x04040B02U
+#define ATA_UDMA5_MODE0                   0x02000000U
+#define ATA_UDMA1_MODE1                   0x0B050101U
+#define ATA_UDMA2_MODE1                   0x04010D09U
+#define ATA_UDMA3_MODE1                   0x02010401U
+#define ATA_UDMA4_MODE1                   0x04040902U
+#define ATA_UDMA5_MODE1                   0x02000000U
+#define ATA_UDMA1_MODE2                   0x08040101U
+#define ATA_UDMA2_MODE2                   0x02010B09U
+#define ATA_UDMA3_MODE2                   0x02010401U
+#define ATA_UDMA4_MODE2                   0x04030702U
+#define ATA_UDMA5_MODE2                   0x02000000U
 
 /*.
     FEC Configuration

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "EditorBeacon.h"
 #include "EditorSession.h"
+#include "FindDlg.h"
 #include "LockFile.h"
 #include "InfoView.h"
 #include "LeftTreeView.h"
@@ -605,4 +606,54 @@ TEST(ProjectHistory, EveryKindOfEditIsOneStepThatUndoesAndRedoes)
     // A project opened anew starts with an empty history.
     f.ProjectOpened();
     EXPECT_EQ(stack.count(), 0);
+}
+
+TEST(Search, RanksCaptionsRegistersAndWarningsAndOpensTheChoice)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    ASSERT_FALSE(p.doc.Warnings().empty());
+    const std::vector<SearchHit> hits = f.Search().Find("count");
+    ASSERT_GE(hits.size(), 4u);
+    // The caption matches whole, then the start of a register name and of a warning text,
+    // then a register whose word starts with it.
+    EXPECT_EQ(hits[0].kind, SearchHit::Setting);
+    EXPECT_EQ(hits[0].text, "Count");
+    auto rank = [&](SearchHit::Kind kind, const std::string& text) {
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (hits[i].kind == kind && hits[i].text == text)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int reg = rank(SearchHit::Register, "COUNT_INIT");
+    const int warning = rank(SearchHit::Warning, "Count too high");
+    const int macro = rank(SearchHit::Register, "A_COUNT_INIT");
+    ASSERT_GE(reg, 0);
+    ASSERT_GE(warning, 0);
+    ASSERT_GE(macro, 0);
+    EXPECT_LT(reg, warning);
+    EXPECT_LT(warning, macro);
+    EXPECT_TRUE(f.Search().Find("no such thing").empty());
+
+    // Ctrl+F: results as one types; choosing a setting opens its module with the field focused.
+    f.Action(Cmd::Find)->trigger();
+    auto* dlg = static_cast<CFindDlg*>(f.findChild<QDialog*>("FindDialog"));
+    ASSERT_NE(dlg, nullptr);
+    QTest::keyClicks(dlg->Field(), "enab");
+    ASSERT_FALSE(dlg->Hits().empty());
+    EXPECT_EQ(dlg->Hits()[0].text, "Enable");
+    CModuleBase* target = dlg->Hits()[0].module;
+    dlg->Choose(0);
+    GuiProject::Idle();
+    EXPECT_EQ(f.ShownModule(), target);
+    auto* cm = dynamic_cast<CModule*>(target);
+    EXPECT_EQ(f.focusWidget(), cm->FindControl(CTestNumber::IDC_ENABLE));
+
+    // A register opens in the registers bar.
+    dlg->Field()->setText("D_COUNT_INIT");
+    ASSERT_FALSE(dlg->Hits().empty());
+    dlg->Choose(0);
+    EXPECT_EQ(f.ShownModule(), p.M("D"));
+    EXPECT_FALSE(f.RegistersBar()->isHidden());
+    EXPECT_EQ(f.focusWidget(), f.RegsView()->Rows()[1]->ValueField());
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The "Create Memory Configuration" dialog: datasheet timing per speed, with a preview of the
+// derived register values.
+#include "SdramDatabase.h"
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct SdramCreateRequest {
+    std::string name = "New Configuration";
+    std::string part = "DEVICEID";
+    bool ddr = false;
+    int rows = 4096;
+    std::vector<SdramSpeedRecord> records{SdramSpeedRecord{}};
+};
+
+// Runs the dialog modally; false on Cancel (or without a display).
+bool RunSdramCreateDialog(QWidget* parent, bool quorixB, SdramCreateRequest& request);
