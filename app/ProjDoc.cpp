@@ -14,6 +14,8 @@
 #include "CpmGPIO_PSC3.h"
 #include "CpmGPIO_PSC6.h"
 #include "CpmGPIO_USB.h"
+#include "CpmGPT.h"
+#include "CpmGPTIMERS.h"
 #include "CpmI2C.h"
 #include "CpmI2CMODS.h"
 #include "CpmICTL.h"
@@ -22,11 +24,15 @@
 #include "CpmIPBI.h"
 #include "CpmOSCAN.h"
 #include "CpmOSCANMODS.h"
+#include "CpmPINOUT.h"
 #include "CpmPSC.h"
 #include "CpmPSCMODS.h"
 #include "CpmPSC_FIFO.h"
+#include "CpmRTC.h"
 #include "CpmSDRAM.h"
 #include "CpmSIM.h"
+#include "CpmSLT.h"
+#include "CpmSLTIMERS.h"
 #include "CpmSTARTUP.h"
 #include "CpmSTARTUP_BOOT.h"
 #include "CpmXLARB.h"
@@ -48,7 +54,7 @@ CProjDoc::Creator Make()
 const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
 {
     static const std::vector<FactoryRow> table = {
-        {"PINOUT", {}},
+        {"PINOUT", Make<CpmPINOUT>()},
         {"ATA", Make<CpmATA>()},
         {"CDM", Make<CpmCDM>()},
         {"CDM_ENA", Make<CpmCDM_ENA>()},
@@ -69,14 +75,14 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"GPIO_USB", Make<CpmGPIO_USB>()},
         {"GPIO_ETH", Make<CpmGPIO_ETH>()},
         {"GPIO_I2C", Make<CpmGPIO_I2C>()},
-        {"GPTIMERS", {}},
-        {"GPT", {}},
-        {"SLTIMERS", {}},
-        {"SLT", {}},
+        {"GPTIMERS", Make<CpmGPTIMERS>()},
+        {"GPT", Make<CpmGPT>()},
+        {"SLTIMERS", Make<CpmSLTIMERS>()},
+        {"SLT", Make<CpmSLT>()},
         {"SPI", {}},
         {"SDMA", {}},
         {"SDMA_PRI", {}},
-        {"RTC", {}},
+        {"RTC", Make<CpmRTC>()},
         {"PSCMODS", Make<CpmPSCMODS>()},
         {"PSC", Make<CpmPSC>()},
         {"PSC_FIFO", Make<CpmPSC_FIFO>()},

@@ -183,10 +183,8 @@ std::string FormatWithUnit(const char* format, double v, const char* a, const ch
 
 } // namespace
 
-void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zeroText, const char* format, std::string* out)
+std::string FrequencyText(float hz, bool withUnit, const char* zeroText, const char* format)
 {
-    // The text is kept without a window too: summaries, --check and --report read it.
-    m_shown[id] = hz;
     double v = hz;
     const char* prefix = "";
     const char* unit = "";
@@ -202,23 +200,17 @@ void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zer
         }
         unit = "Hz";
     }
-    std::string text;
     if (!std::isfinite(v))
-        text = "n/a";
-    else if (hz == 0)
-        text = zeroText ? zeroText : "OFF";
-    else if (format)
-        text = FormatWithUnit(format, v, prefix, unit);
-    else
-        text = TrimNumber(FormatDouble(v, "%.5f")) + prefix + unit;
-    SetControlText(id, text);
-    if (out)
-        *out = Cut(text, 30);
+        return "n/a";
+    if (hz == 0)
+        return zeroText ? zeroText : "OFF";
+    if (format)
+        return FormatWithUnit(format, v, prefix, unit);
+    return TrimNumber(FormatDouble(v, "%.5f")) + prefix + unit;
 }
 
-void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zeroText, const char* format, std::string* out)
+std::string TimeText(float seconds, bool withUnit, const char* zeroText, const char* format)
 {
-    m_shown[id] = seconds;
     double v = seconds;
     const char* unit = "";
     if (withUnit && v > 0) {
@@ -232,15 +224,29 @@ void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zer
             v *= 1000000.0;
         }
     }
-    std::string text;
     if (!std::isfinite(v))
-        text = "n/a";
-    else if (seconds == 0)
-        text = zeroText ? zeroText : "OFF";
-    else if (format)
-        text = FormatWithUnit(format, v, unit, nullptr);
-    else
-        text = TrimNumber(FormatDouble(v, "%.5f")) + unit;
+        return "n/a";
+    if (seconds == 0)
+        return zeroText ? zeroText : "OFF";
+    if (format)
+        return FormatWithUnit(format, v, unit, nullptr);
+    return TrimNumber(FormatDouble(v, "%.5f")) + unit;
+}
+
+void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zeroText, const char* format, std::string* out)
+{
+    // The text is kept without a window too: summaries, --check and --report read it.
+    m_shown[id] = hz;
+    const std::string text = FrequencyText(hz, withUnit, zeroText, format);
+    SetControlText(id, text);
+    if (out)
+        *out = Cut(text, 30);
+}
+
+void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zeroText, const char* format, std::string* out)
+{
+    m_shown[id] = seconds;
+    const std::string text = TimeText(seconds, withUnit, zeroText, format);
     SetControlText(id, text);
     if (out)
         *out = Cut(text, 30);

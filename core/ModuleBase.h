@@ -199,5 +199,9 @@ std::string MacroName(const CModuleBase& module, const REGINFO& record);
 // First module in project order with that name and, when kind is not empty, that kind.
 CModuleBase* FindModule(const CProjDocBase* doc, const std::string& name, const std::string& kind = {});
 
+// The texts of ShowFrequency and ShowTime ("1.5 MHz", "2 ms"; zeroText or "OFF" for 0).
+std::string FrequencyText(float hz, bool withUnit = true, const char* zeroText = nullptr, const char* format = nullptr);
+std::string TimeText(float seconds, bool withUnit = true, const char* zeroText = nullptr, const char* format = nullptr);
+
 // The summary comment body of a module's items (used by WriteSummary).
 std::string BuildSummaryText(const std::vector<SummaryItem>& items);

@@ -158,6 +158,7 @@ FormNode& FormBuilder::Number(int id, CSetValue& c, const std::string& label, RE
     n.ctrl = &c;
     n.minWidth = o.width;
     c.Attach(m_module, m_sub, id, CaptionOf(label));
+    c.SetZeroIsFull(o.zeroIsFull);
     if (reg)
         c.Bind(*reg, first, last, o.offset, o.bindLabel, o.hex, o.min, o.max, o.zeroAllowed);
     else if (!o.bindLabel.empty())

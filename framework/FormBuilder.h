@@ -23,6 +23,8 @@ struct NumberOpts {
     uint32_t max = 0;        // 0: the field's mask
     bool hex = false;
     bool zeroAllowed = false;
+    // A field value of 0 stands for one above the field's largest value (counts 1..256, 1..65536).
+    bool zeroIsFull = false;
     std::string unit = {};   // shown after the field
     bool spin = false;
     int spinStep = 1;

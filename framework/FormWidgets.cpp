@@ -534,6 +534,13 @@ void SetNodeText(FormNode& n, const std::string& text)
         e->setText(Q(text));
 }
 
+void SetNodeLabel(FormNode& n, const std::string& label)
+{
+    n.label = label;
+    if (auto* l = qobject_cast<QLabel*>(n.labelWidget))
+        l->setText(Q(label));
+}
+
 void ApplyNodeColors(FormNode& n, int textColor, int backColor)
 {
     QWidget* w = n.widget;

@@ -15,6 +15,8 @@ QWidget* BuildFormWidgets(FormModel& model, CModule* module, CModuleSubDlg* sub,
 void SetNodeEnabled(FormNode& n, bool on);
 void SetNodeVisible(FormNode& n, bool show);
 void SetNodeText(FormNode& n, const std::string& text);
+// The static text standing before an input or computed value.
+void SetNodeLabel(FormNode& n, const std::string& label);
 void ApplyNodeColors(FormNode& n, int textColor, int backColor);
 // Warning text handling shared by forms and sub-dialogs.
 void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,

@@ -268,6 +268,7 @@ void CHtmlModule::OnFormCreated()
 {
     CModule::OnFormCreated();
     m_filled = false;
+    m_failedAt = -1;
     if (!m_form)
         return;
     // The page is the form: no scrolling, no margins, the page takes the whole client area.
@@ -301,8 +302,24 @@ void CHtmlModule::Navigate(const std::string& address)
 void CHtmlModule::OnUpdate(void* sender, int hint, void* object)
 {
     CModule::OnUpdate(sender, hint, object);
-    if (hint == HINT_IDLE && m_page && !m_filled)
-        Fill();
+    switch (hint) {
+    case HINT_INCLUDED_CHANGED:
+    case HINT_VALUE_WRITTEN:
+    case HINT_LIST_WRITTEN:
+    case HINT_BIT_WRITTEN:
+    case HINT_FORM_REFRESHED:
+    case HINT_FORM_APPLIED:
+    case HINT_SUBDLG_REFRESHED:
+    case HINT_SUBDLG_APPLIED:
+        ++m_changes;
+        break;
+    case HINT_IDLE:
+        if (m_page && !m_filled && !WaitingForChange())
+            Fill();
+        break;
+    default:
+        break;
+    }
 }
 
 void CHtmlModule::RefreshControls()
@@ -328,10 +345,13 @@ void CHtmlModule::Fill()
 void CHtmlModule::CallPage(ScriptCaller& js, const std::string& function, const std::vector<std::string>& args)
 {
     std::weak_ptr<int> alive = m_alive;
-    js.CallScript(function, args, [this, alive](bool ok, const QVariant& result) {
+    const long changes = m_changes;
+    js.CallScript(function, args, [this, alive, changes](bool ok, const QVariant& result) {
         if (alive.expired())
             return;
-        if (!ok || !ScriptResultIsTrue(result))
+        if (!ok || !ScriptResultIsTrue(result)) {
             m_filled = false;
+            m_failedAt = changes;
+        }
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Module forms that show an HTML page instead of settings: the page view, calls into the
-// page's script, and the page-filled rule (a fill is repeated at idle time until all of its
-// calls succeeded).
+// page's script, and the page-filled rule (the first idle time after loading fills the page;
+// a fill that failed is repeated only after the project changed, never at every idle time).
 #include "Module.h"
 
 #include <QPointer>
@@ -96,6 +96,8 @@ public:
     void Navigate(const std::string& address);
     CHtmlPage* Page() const { return m_page; }
     bool PageFilled() const { return m_filled; }
+    // A fill failed: the next one waits for a change of the project.
+    bool WaitingForChange() const { return !m_filled && m_failedAt == m_changes; }
 
     void OnFormCreated() override;
     void OnUpdate(void* sender, int hint, void* object) override;
@@ -109,7 +111,7 @@ protected:
     // A document of the page finished loading: fill it once the project is loaded.
     virtual void OnDocumentComplete();
     // One call of a fill: a failure, or a result that does not read as true, clears the
-    // page-filled flag so that the next idle time fills the page again.
+    // page-filled flag; the page is filled again at the first idle time after the next change.
     void CallPage(ScriptCaller& js, const std::string& function, const std::vector<std::string>& args);
     // Sets the page-filled flag and fills the page.
     void Fill();
@@ -118,6 +120,11 @@ private:
     std::string m_address;
     QPointer<CHtmlPage> m_page;
     bool m_filled = false;
+    // A page that lacks a function fails every fill: retrying at each idle time would keep
+    // the editor busy for nothing.
+    // Changes of the project counted, and the count at which a fill last failed.
+    long m_changes = 0;
+    long m_failedAt = -1;
     // Script answers can arrive while the module goes away; they check this first.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -193,7 +193,8 @@ std::vector<REGINFO*> CInterruptRow::Records() const
     return out;
 }
 
-void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInterruptRow*>& rows)
+void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInterruptRow*>& rows,
+                          const std::string& heading)
 {
     if (rows.empty())
         return;
@@ -202,7 +203,7 @@ void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInt
                       : kind == IrqSourceKind::Main     ? "Main Interrupt Source"
                                                         : "Peripheral Source && mask";
     f.Row([&] {
-        f.Static(first).minWidth = 24;
+        f.Static(heading.empty() ? std::string(first) : heading).minWidth = 24;
         f.Static("Source Priority");
         f.Static("Handler Function");
         f.Static("Using Floats");

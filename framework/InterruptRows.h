@@ -79,5 +79,7 @@ public:
 };
 
 // Declares the column headings above a block of rows and embeds the rows; the owning
-// module's registers bar also lists the controller's records they show.
-void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInterruptRow*>& rows);
+// module's registers bar also lists the controller's records they show. A heading given
+// replaces the first column's default one.
+void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInterruptRow*>& rows,
+                          const std::string& heading = {});

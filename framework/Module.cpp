@@ -263,6 +263,18 @@ std::string CModule::ControlText(int id)
     return n->text;
 }
 
+void CModule::SetControlLabel(int id, const std::string& label)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeLabel(*n, label);
+}
+
+std::string CModule::ControlLabel(int id)
+{
+    FormNode* n = FindNode(id);
+    return n ? n->label : std::string();
+}
+
 void CModule::ShowWarningControl(int id, bool condition, const std::string& detail)
 {
     if (FormNode* n = FindNode(id))

@@ -81,6 +81,9 @@ public:
     bool IsControlEnabled(int id);
     bool IsControlShown(int id);
     std::string ControlText(int id);
+    // Changes the label before an input or computed value (labels that follow a mode).
+    void SetControlLabel(int id, const std::string& label);
+    std::string ControlLabel(int id);
     void SetSpinRange(int id, int lo, int hi);
     void SetSpinStep(int id, int step);
     void SetTextColor(int id, int color);

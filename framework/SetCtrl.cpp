@@ -727,7 +727,10 @@ uint32_t CSetValue::GetRegisterValue() const
         return m_getter();
     if (!m_reg)
         return 0;
-    return m_field.Read(m_reg->value) + static_cast<uint32_t>(m_offset);
+    uint32_t field = m_field.Read(m_reg->value);
+    if (m_zeroIsFull && field == 0)
+        field = m_field.mask + 1;
+    return field + static_cast<uint32_t>(m_offset);
 }
 
 void CSetValue::SetRegisterValue(uint32_t value)

@@ -202,6 +202,8 @@ public:
     void SetFormat(const std::string& printfFormat) { m_format = printfFormat; }
     void SetBlank(uint32_t blankValue) { m_blank = blankValue; m_hasBlank = true; }
     void SetRange(uint32_t minimum, uint32_t maximum) { m_min = minimum; m_max = maximum; }
+    // The field value 0 reads as the field's mask + 1; writing that value stores 0.
+    void SetZeroIsFull(bool on) { m_zeroIsFull = on; }
     void SetHex(bool hex);
     bool IsHex() const { return m_hex; }
 
@@ -237,6 +239,7 @@ private:
     uint32_t m_max = 0;
     bool m_hex = false;
     bool m_zeroAllowed = false;
+    bool m_zeroIsFull = false;
     bool m_hasBlank = false;
     uint32_t m_blank = 0;
     std::string m_format;

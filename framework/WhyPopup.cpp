@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace why {
 namespace {
 
@@ -114,6 +116,9 @@ bool Show(CModule* module, int id)
     body->setTextFormat(Qt::RichText);
     body->setWordWrap(true);
     body->setMaximumWidth(420);
+    // Short explanations stay on one line; long ones wrap at a readable width.
+    body->setMinimumWidth(std::min(420, body->fontMetrics().horizontalAdvance(
+                                            QString::fromStdString(derivation::Explain(*d, shown))) + 8));
     QString html = QString::fromStdString(derivation::Explain(*d, shown, true)).toHtmlEscaped();
     // Keep the links: the explanation's only mark-up is <A HREF="...">name</A>.
     html.replace("&lt;A HREF=&quot;", "<a href=\"").replace("&quot;&gt;", "\">").replace("&lt;/A&gt;", "</a>");

@@ -216,7 +216,10 @@
     GPT0 Configuration
 --------------------------------------------
     Timer Mode: Watchdog Timer
-    Prescaler: 6600, Count: 20000, Watchdog Time: 2 sec
+    Prescaler: 6600, Increment Frequency: 10 kHz
+    Count: 20000, Watchdog Time: 2 sec
+    GPIO Mode Type: GPIO Input
+    Open Drain when Output High (GPIO,OC,PWM): No
 .*/
 #define GPT0_OCPW_INIT                    0x00U
 #define GPT0_CAPTYP_INIT                  0x00U
@@ -228,12 +231,88 @@
 #define GPT0_PWMOP_INIT                   0x00U
 
 /*.
+    GPT1 Configuration
+--------------------------------------------
+    Timer Mode: PWM Mode
+    Prescaler: 66, Increment Frequency: 1 MHz
+    Count: 1000, PWM Period: 1 ms
+    "ON" Time: 250, PWM ON/OFF Times: 0.25 ms / 0.75 ms
+    Output High during "ON" Time
+    Interrupt Enable: Disabled
+    Open Drain when Output High (GPIO,OC,PWM): No
+.*/
+#define GPT1_OCPW_INIT                    0x00U
+#define GPT1_CAPTYP_INIT                  0x00U
+#define GPT1_CNTRL_INIT                   0x00U
+#define GPT1_MODSEL_INIT                  0x03U
+#define GPT1_PRESCL_INIT                  0x0042U
+#define GPT1_CNT_INIT                     0x03E8U
+#define GPT1_WIDTH_INIT                   0x00FAU
+#define GPT1_PWMOP_INIT                   0x00U
+
+/*.
+    GPT2 Configuration
+--------------------------------------------
+    Timer Mode: Input Capture
+    Prescaler: 66, Increment Frequency: 1 MHz
+    Count: 65536, Expiration Time: OFF
+    Input Capture Type: Rising Edge
+    Reset counter at each IC event
+    Interrupt Enable: Enabled
+.*/
+#define GPT2_OCPW_INIT                    0x00U
+#define GPT2_CAPTYP_INIT                  0x01U
+#define GPT2_CNTRL_INIT                   0x01U
+#define GPT2_MODSEL_INIT                  0x01U
+#define GPT2_PRESCL_INIT                  0x0042U
+#define GPT2_CNT_INIT                     0x0000U
+#define GPT2_WIDTH_INIT                   0x0000U
+#define GPT2_PWMOP_INIT                   0x00U
+
+/*.
     SLT0 Configuration
 --------------------------------------------
-    Terminal count: 66000 IPB clocks, Roll Over Time: 1 ms, Frequency: 1 kHz
+    Timer Enable: Enabled 
+    Run continuously, reset to 0 when terminal count reached: Yes
+    Interrupt Enable: Enabled 
+    Terminal count: 66000 IPB clocks
+    Roll Over Time: 1 ms, Frequency: 1 kHz
 .*/
 #define SLT0_TCOUNT_INIT                  0x000101D0U
 #define SLT0_ENABLE_INIT                  0x07U
+
+/*.
+    SLT1 Configuration
+--------------------------------------------
+    Timer Enable: Enabled 
+    Run continuously, reset to 0 when terminal count reached: Yes
+    Interrupt Enable: Disabled
+    Terminal count: 6600000 IPB clocks
+    Roll Over Time: 100 ms, Frequency: 10 Hz
+.*/
+#define SLT1_TCOUNT_INIT                  0x0064B540U
+#define SLT1_ENABLE_INIT                  0x05U
+
+/*.
+    RTC Configuration
+--------------------------------------------
+    24 Hour Format
+    Load New Time during Initialization: No 
+    Load New Date during Initialization: No 
+    Load & Run Stopwatch during Initialization: No 
+    Alarm Enable: Enabled , Alarm Hour: 7, Alarm Minute: 30
+    Master Periodic Enable: Disabled
+    Midnight Rollover Periodic Interrupt Enable: Disabled
+    Minute Rollover Periodic Interrupt Enable: Disabled
+    Second Rollover Periodic Interrupt Enable: Disabled
+.*/
+#define RTC_LOAD_STARTUP_TIME             0
+#define RTC_LOAD_STARTUP_DATE             0
+#define RTC_LOAD_STARTUP_STOPWATCH        0
+#define RTC_ALM_CONTROL_INIT              0x01U
+#define RTC_ALM_HOUR_SET_INIT             0x07U
+#define RTC_ALM_MIN_SET_INIT              0x1EU
+#define RTC_TIME_INT_EN_INIT              0x08U
 
 /*.
     SDMA Configuration

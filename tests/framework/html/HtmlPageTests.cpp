@@ -1,15 +1,12 @@
 // HTML module pages on the browser engine: script calls by name, the page-filled rule with
-// its retry at idle time, program links that become link notifications, outside links.
+// its retry after a change, program links that become link notifications, outside links.
+#include "EventWait.h"
 #include "HtmlModule.h"
 #include "ProjDocBase.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "TestHosts.h"
-
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,23 +32,7 @@ function Boom(x) { throw new Error('boom ' + x); }
 </body></html>
 )";
 
-constexpr int kWaitMs = 30000; // a ceiling for the engine's start on a slow machine, not a goal
-
-// Runs the event loop until the condition holds. A nested loop, not processEvents with
-// sleeps: the engine's work is driven by the loop's timers and stalls between sleeps.
-bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+constexpr int kWaitMs = kEngineWaitMs;
 
 // A page module whose fill sets one pin and one mode; the mode decides whether it succeeds.
 class CpmPAGE : public CHtmlModule {
@@ -194,23 +175,33 @@ TEST_F(PageFixture, ScriptCallsByNameWithTheirErrors)
     EXPECT_EQ(none.LastError(), "JSCall Error:\nNULL pointer");
 }
 
-TEST_F(PageFixture, FailedFillIsRetriedAtIdleUntilItSucceeds)
+TEST_F(PageFixture, FailedFillIsRetriedOnlyAfterTheProjectChanged)
 {
     page->mode = "BAD"; // SetSelMode answers false
     ShowPage();
     EXPECT_EQ(page->fills, 1); // filled when the document was complete
     EXPECT_FALSE(page->PageFilled());
+    EXPECT_TRUE(page->WaitingForChange());
 
+    // Idle times alone never refill a failed page.
+    for (int i = 0; i < 3; ++i)
+        doc.OnIdle();
+    EXPECT_EQ(page->fills, 1);
+
+    // A change of the project: the next idle time tries again.
+    doc.UpdateAllViews(nullptr, HINT_BIT_WRITTEN);
     doc.OnIdle();
     EXPECT_EQ(page->fills, 2);
     Settle();
     EXPECT_FALSE(page->PageFilled());
 
     page->mode = "PSC1_MODE5";
+    doc.UpdateAllViews(nullptr, HINT_VALUE_WRITTEN);
     doc.OnIdle();
     EXPECT_EQ(page->fills, 3);
     Settle();
     EXPECT_TRUE(page->PageFilled());
+    EXPECT_FALSE(page->WaitingForChange());
     doc.OnIdle();
     EXPECT_EQ(page->fills, 3); // filled: no more fills at idle
 
@@ -219,16 +210,17 @@ TEST_F(PageFixture, FailedFillIsRetriedAtIdleUntilItSucceeds)
     EXPECT_EQ(page->fills, 4);
 }
 
-TEST_F(PageFixture, AMissingFunctionKeepsThePageUnfilled)
+TEST_F(PageFixture, AMissingFunctionDoesNotRefillAtEveryIdleTime)
 {
     page->missing = true;
     ShowPage();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         doc.OnIdle();
         Settle();
         EXPECT_FALSE(page->PageFilled());
     }
-    EXPECT_EQ(page->fills, 4);
+    EXPECT_EQ(page->fills, 1);
+    EXPECT_TRUE(page->WaitingForChange());
 }
 
 TEST_F(PageFixture, ProgramLinksBecomeNotificationsOutsideLinksLoad)
