@@ -312,9 +312,14 @@ void CHtmlModule::OnUpdate(void* sender, int hint, void* object)
     case HINT_SUBDLG_REFRESHED:
     case HINT_SUBDLG_APPLIED:
         ++m_changes;
+        m_stale = true;
+        break;
+    case HINT_SHOW_ALL:
+        m_stale = true; // a kept page shown again
         break;
     case HINT_IDLE:
-        if (m_page && !m_filled && !WaitingForChange())
+        // A page on screen follows the project; a hidden one catches up when it is shown.
+        if (m_page && !WaitingForChange() && (!m_filled || (m_stale && m_page->isVisible())))
             Fill();
         break;
     default:
@@ -338,6 +343,7 @@ void CHtmlModule::OnDocumentComplete()
 void CHtmlModule::Fill()
 {
     m_filled = true;
+    m_stale = false;
     ScriptCaller js(m_page);
     FillPage(js);
 }

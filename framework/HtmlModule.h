@@ -1,7 +1,8 @@
 #pragma once
 // Module forms that show an HTML page instead of settings: the page view, calls into the
 // page's script, and the page-filled rule (the first idle time after loading fills the page;
-// a fill that failed is repeated only after the project changed, never at every idle time).
+// a page on screen is filled again at the first idle time after a change; a fill that failed
+// is repeated only after the project changed, never at every idle time).
 #include "Module.h"
 
 #include <QPointer>
@@ -122,6 +123,8 @@ private:
     bool m_filled = false;
     // A page that lacks a function fails every fill: retrying at each idle time would keep
     // the editor busy for nothing.
+    // The project changed, or the kept page was shown again, since the last fill.
+    bool m_stale = false;
     // Changes of the project counted, and the count at which a fill last failed.
     long m_changes = 0;
     long m_failedAt = -1;

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -361,4 +362,30 @@ TEST(Rtc, ResetStateYearEncodingAndLoadedFields)
     EXPECT_NE(h.find("#define RTC_LOAD_STARTUP_DATE             1\r\n"), std::string::npos) << h;
     EXPECT_NE(h.find("#define RTC_YEAR_SET_INIT                 0xF7D7U"), std::string::npos) << h;
     EXPECT_NE(h.find("#define RTC_TIME_INT_EN_INIT              0x08U"), std::string::npos) << h;
+}
+
+TEST(Timers, FormsFitTheModulePane)
+{
+    TestApp();
+    TestProject p(std::string(kCdm) + kIctl + "GPT0 GPT NONE -\nSLT0 SLT NONE -\nSLT1 SLT NONE -\nRTC RTC NONE -\n", "");
+    auto width = [](QWidget* form) {
+        auto* area = qobject_cast<QScrollArea*>(form);
+        EXPECT_NE(area, nullptr);
+        return area ? area->widget()->minimumSizeHint().width() : 0;
+    };
+    auto* gpt = p.Get<CpmGPT>("GPT0");
+    QWidget* form = gpt->CreateForm(nullptr);
+    // The texts follow the mode: every mode in turn.
+    for (int mode = 0; mode <= CpmGPT::MODE_WATCHDOG; ++mode) {
+        CpmGPT::StoreModePosition(mode, gpt->Reg(CpmGPT::MODSEL).value, gpt->Reg(CpmGPT::CNTRL).value);
+        gpt->RefreshControls();
+        EXPECT_LE(width(form), 560) << "GPT mode " << mode;
+    }
+    gpt->DestroyForm();
+    for (const char* name : {"SLT0", "SLT1", "RTC"}) {
+        auto* m = dynamic_cast<CModule*>(FindModule(&p.doc, name));
+        ASSERT_NE(m, nullptr);
+        EXPECT_LE(width(m->CreateForm(nullptr)), 560) << name;
+        m->DestroyForm();
+    }
 }

@@ -49,6 +49,8 @@ TEST(AtaTiming, CountsOverClocksAndModes)
         {Family::PIO, 0, "t2i", 132, 0, 1},    // a zero time still takes one clock
         {Family::PIO, 0, "t0", 132, 175, 255}, // the last count that fits
         {Family::PIO, 0, "t0", 132, 176, 256},
+        {Family::PIO, 0, "t0", 424, 0, 255},   // the same boundary from the clock alone
+        {Family::PIO, 0, "t0", 425, 0, 256},
         {Family::MDMA, 0, "t0", 33, 0, 16},    // trunc(480 * 0.033 + 1)
         {Family::MDMA, 0, "t0", 33, 200, 16},  // hold states are for PIO only
         {Family::UDMA, 0, "taz", 33, 0, 1},    // a maximum time below one clock is 1, never 0
@@ -137,6 +139,7 @@ TEST(AtaModule, RecalculateWritesEveryModesRegisters)
     TestProject p(kNetCfg, kIpb132 + "#define ATA_PIO_ADDEDCOUNT 2\n");
     auto* a = p.Get<CpmATA>("ATA", "ATA");
     ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->BarExtraRegisters().empty()) << "the interrupt row shows the controller's records";
     p.doc.ValidateAll(true);
     EXPECT_FLOAT_EQ(a->IpbMHz(), 132);
     EXPECT_EQ(a->Reg(CpmATA::TimingRegister(Family::PIO, 0)).value >> 24, 82u);
@@ -293,14 +296,18 @@ TEST(AtaForm, FitsTheModulePane)
     a->DestroyForm();
 }
 
-TEST(AtaCommandLine, CheckListsTheClampWarning)
+TEST(NetworkStorageCommandLine, CheckReprocessAndSelfTest)
 {
     TempDir dir("atacli");
     WriteFileBytes(dir / "Quorix.cfg", kNetCfg);
-    const auto header = dir / "p" / "ApplicationConfig" / "appconfig.h";
+    const auto project = dir / "p";
+    const auto header = project / "ApplicationConfig" / "appconfig.h";
+    // ATA with 255 hold states; the Ethernet controller on 18 wires with an MII clock of 66 MHz / 28.
     WriteFileBytes(header, "#define APPCFG_QUORIX\n#define APPCFG_EXTCLK 33000000L\n"
-                           "#define GPIO_PORT_CONFIG_INIT 0x01000000U\n#define ATA_PIO_ADDEDCOUNT 255\n"
-                           "#define ATA_MDMA_MODE 0x02U\n");
+                           "#define GPIO_PORT_CONFIG_INIT 0x01050000U\n#define ATA_PIO_ADDEDCOUNT 255\n"
+                           "#define ATA_MDMA_MODE 0x02U\n"
+                           "#define FEC_X_CNTRL_INIT 0x00000004U\n#define FEC_R_CNTRL_INIT 0x05EE0024U\n"
+                           "#define FEC_MII_SPEED_INIT 0x0000001CU\n#define FEC_XMIT_FSM_INIT 0x03000000U\n");
     auto run = [&](const QStringList& args, std::string* out) {
         QProcess proc;
         proc.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
@@ -309,15 +316,25 @@ TEST(AtaCommandLine, CheckListsTheClampWarning)
             *out = proc.readAllStandardOutput().toStdString();
         return proc.exitCode();
     };
-    const QString project = QString::fromStdString((dir / "p").string());
+    const QString path = QString::fromStdString(project.string());
     std::string out;
-    EXPECT_EQ(run({"--check", project}, &out), 1);
+    EXPECT_EQ(run({"--check", path}, &out), 1);
     EXPECT_TRUE(Contains(out, "ATA: ATA PIO timing needs more than 255 clocks (Mode 0 t0")) << out;
     EXPECT_FALSE(Contains(out, "MDMA timing")) << out;
+    EXPECT_FALSE(Contains(out, "FEC:")) << out;
 
-    EXPECT_EQ(run({"/reprocess", project}, nullptr), 0);
+    EXPECT_EQ(run({"/selftest", path}, nullptr), 0);
+    const std::string log = ReadFileBytes((project / "ormix_selftest.log").string());
+    for (const char* line : {"Module: ATA (ATA)", "Reg[PIO_MODE]", "Module: ETH (FEC)", "Reg[MII_SPEED_INIT]",
+                             "Module: ETH_FIFO (FEC)", "Reg[X_WMRK_INIT]"})
+        EXPECT_TRUE(Contains(log, line)) << line;
+    EXPECT_FALSE(Contains(log, "MII Speed (1523)")) << "the MII clock's derivation gives the value shown";
+
+    EXPECT_EQ(run({"/reprocess", path}, nullptr), 0);
     const std::string h = ReadFileBytes(header.string());
     EXPECT_TRUE(Contains(h, "ATA Configuration")) << h;
     EXPECT_TRUE(Contains(h, "Multiwrod DMA Timing: Set - MDMA Mode 2")) << h;
     EXPECT_TRUE(Contains(h, "#define ATA_PIO1_MODE0                    0xFFFFFFFFU")) << h;
+    EXPECT_TRUE(Contains(h, "FEC Configuration")) << h;
+    EXPECT_TRUE(Contains(h, "MII Speed: 2.35714 MHz")) << h;
 }

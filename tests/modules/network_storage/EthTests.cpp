@@ -9,6 +9,7 @@
 #include "RecordingUi.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ TEST(Eth, ResetValuesRaiseLoopbackAndCrc)
     TestProject p(kNetCfg, "#define FEC_ECNTRL_INIT 0x00000000U\n#define GPIO_PORT_CONFIG_INIT 0x00020000U\n");
     CpmETH* e = Eth(p);
     ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->BarExtraRegisters().empty()) << "the interrupt row shows the controller's records";
     EXPECT_EQ(RaisedIds(p, e), (std::set<int>{CpmETH::IDC_WARN_LOOPBACK, CpmETH::IDC_WARN_CRC}));
     EXPECT_EQ((e->Reg(CpmETH::R_CNTRL).value >> 16) & 0x7FF, 1518u);
     EXPECT_FALSE(e->Is18Wire());
@@ -310,6 +312,30 @@ TEST(Eth, CustomPhyListAddEditDelete)
     e->Reg(CpmETH::PHY_DO_SETUP).value = 0;
     e->UpdateControlStates();
     EXPECT_EQ(e->SelectedEntry(), -1);
+}
+
+TEST(Eth, CustomListFollowsTheWidgetSelection)
+{
+    TestApp();
+    TestProject p(kNetCfg, kClean + "#define FEC_PHY_CUSTOMCTL5 0x00110002U\n#define FEC_PHY_CUSTOMCTL6 0x00100001U\n");
+    CpmETH* e = Eth(p);
+    e->CreateForm(nullptr);
+    auto* list = qobject_cast<QListWidget*>(e->FindControl(CpmETH::IDC_CUSTOM_LIST));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text().toStdString(), "PHYREG[0x10] = 0x0001");
+    EXPECT_FALSE(e->IsControlEnabled(CpmETH::IDC_CUSTOM_DEL));
+    list->setCurrentRow(1);
+    EXPECT_EQ(e->SelectedEntry(), 1);
+    EXPECT_TRUE(e->IsControlEnabled(CpmETH::IDC_CUSTOM_DEL));
+    e->DeleteEntry();
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentRow(), 0);
+    // Storing the form writes the list from the first row on.
+    e->ApplyControls();
+    EXPECT_EQ(e->Reg(CpmETH::PHY_CUSTOMCTL0).value, 0x00100001u);
+    EXPECT_EQ(e->Reg(CpmETH::PHY_CUSTOMCTL0 + 6).value, 0u);
+    e->DestroyForm();
 }
 
 TEST(Eth, PhyRegisterDialogKeepsARefusedEntry)

@@ -145,6 +145,15 @@ TEST_F(PinoutPage, TheShippedPageShowsEveryPinAndATimerPinOpensItsTimer)
     EXPECT_TRUE(page->PageFilled());
     EXPECT_EQ(Script("document.querySelector('#switches li.sel code').textContent"), "ALT_CAN1");
 
+    // A change while the page is on screen shows at the next idle time.
+    auto* gpt3 = p->Get<CpmGPT>("GPT3");
+    gpt3->Reg(CpmGPT::MODSEL).value = 0x01;
+    p->doc.UpdateAllViews(gpt3, HINT_LIST_WRITTEN, gpt3);
+    p->doc.OnIdle();
+    ASSERT_TRUE(WaitFor([&] {
+        return Script("document.querySelector('a[href=\"ormix:GPT3\"]').textContent") == "Timer3 (Input Capture)";
+    }));
+
     Script("document.querySelector('a[href=\"ormix:GPT3\"]').click(); true");
     ASSERT_TRUE(WaitFor([&] { return !host.shown.empty(); }));
     EXPECT_EQ(host.shown.back(), p->Get<CpmGPT>("GPT3"));
