@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include "ClockSummary.h"
+#include "HeaderWriter.h"
 #include "ModuleBase.h"
 #include "ProgramInfo.h"
 #include "ProjDoc.h"
@@ -12,6 +13,9 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,18 @@ int RunCheck(const CommandLine& cl)
         return 2;
     doc.ValidateAll(true);
 
+    // What would stop a save, as /reprocess would meet it.
+    struct Problem {
+        std::string module, text;
+    };
+    std::vector<Problem> errors;
+    for (CModuleBase* m : doc.Modules())
+        for (const std::string& p : m->SaveProblems())
+            errors.push_back({m->DisplayName(), p});
+    for (const std::string& path : {doc.GetPathName(), ReplaceExtension(doc.GetPathName(), ".bak")})
+        if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+            errors.push_back({{}, "'" + path + "' is write-protected"});
+
     const ClockSummary clocks = ClockSummary::Of(doc);
     const auto& warnings = doc.Warnings();
     if (cl.json) {
@@ -81,11 +97,21 @@ int RunCheck(const CommandLine& cl)
             list.append(o);
         }
         root["warnings"] = list;
+        QJsonArray errorList;
+        for (const Problem& e : errors) {
+            QJsonObject o;
+            o["module"] = QString::fromStdString(e.module);
+            o["text"] = QString::fromStdString(e.text);
+            errorList.append(o);
+        }
+        root["errors"] = errorList;
         std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
     } else {
+        for (const Problem& e : errors)
+            std::printf("Error: %s%s%s\n", e.module.c_str(), e.module.empty() ? "" : ": ", e.text.c_str());
         for (const auto& w : warnings)
             std::printf("%s: %s\n", w->module ? w->module->DisplayName().c_str() : "?", w->text.c_str());
-        if (!warnings.empty())
+        if (!warnings.empty() || !errors.empty())
             std::printf("\n");
         std::printf("Target: %s\n", clocks.target.c_str());
         std::printf("XL Bus Clock: %s\n", ClockSummary::Text(clocks.xlb).c_str());
@@ -94,7 +120,7 @@ int RunCheck(const CommandLine& cl)
         std::printf("PCI Bus Clock: %s\n", ClockSummary::Text(clocks.pci).c_str());
     }
     std::fflush(stdout);
-    return warnings.empty() ? 0 : 1;
+    return warnings.empty() && errors.empty() ? 0 : 1;
 }
 
 int RunSelfTestMode(const CommandLine& cl)

@@ -4,6 +4,8 @@
 #include "ProjDocBase.h"
 #include "TextUtil.h"
 
+#include <unordered_set>
+
 using namespace ormix;
 
 const char* const CpmUNREC::kFormText =
@@ -30,14 +32,23 @@ CpmUNREC::CpmUNREC(CModuleBase* parent)
 void CpmUNREC::ReadMacros(MacroTable& table)
 {
     m_defs.clear();
-    for (const MacroEntry& e : table.Entries()) {
-        if (e.claimed)
+    const auto& lines = table.Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const HeaderLine& l = lines[i];
+        if (l.kind == HeaderLine::Kind::Directive) {
+            // An #undef before a module's own definition would undo it in the generated part.
+            const MacroEntry* e = l.undefName.empty() ? nullptr : table.Find(l.undefName);
+            if (e && e->claimed && e->line > i)
+                continue;
+            m_defs.push_back(Definition{{}, {}, {}, l.text});
             continue;
-        if (m_defs.size() >= kMaxDefinitions)
-            break;
-        // Both sides trimmed, so the comment does not widen with every save. The value is kept
-        // whole: a long string literal cut short would swallow the rest of the header next time.
-        m_defs.push_back(Definition{Cut(e.name, kNameMax), e.value, Cut(Trim(e.comment), kCommentMax)});
+        }
+        const MacroEntry* e = table.Find(l.name);
+        if (e && e->claimed)
+            continue;
+        // The comment trimmed, so that it does not widen with every save. Name and value are kept
+        // whole: cut short, a name is another macro, and a literal would lose its end.
+        m_defs.push_back(Definition{l.name, l.value, Cut(Trim(l.comment), kCommentMax), {}});
     }
     m_foundInHeader = !m_defs.empty();
     SetIncluded(!m_defs.empty());
@@ -54,9 +65,32 @@ bool CpmUNREC::WriteMacros(std::string& out)
     out.clear();
     if (m_defs.empty() || !IsIncluded())
         return true;
+    // Registers whose header text was kept here, and which the user has edited since: their
+    // module writes them now.
+    std::unordered_set<std::string> taken;
+    if (m_doc) {
+        for (CModuleBase* m : m_doc->Modules()) {
+            for (int i = 0; i < m->RegisterCount(); ++i) {
+                const REGINFO& r = m->Reg(i);
+                if (r.userText == REGINFO::UserText::Released
+                    || (r.userText == REGINFO::UserText::Kept && r.value != r.loadedValue))
+                    taken.insert(MacroName(*m, r));
+            }
+        }
+    }
     const bool keep = m_doc && m_doc->Options().keepUserComments;
     out = "\n\n/*.\n    User definitions\n    " + std::string(17, '-') + " \n.*/\n";
     for (const Definition& d : m_defs) {
+        if (d.IsDirective()) {
+            out += d.text;
+            // A final backslash would join the next line.
+            if (!d.text.empty() && d.text.back() == '\\')
+                out += "/**/";
+            out += "\n";
+            continue;
+        }
+        if (taken.count(d.name))
+            continue;
         std::string line = "#define   " + d.name;
         if (line.size() < 40)
             line.append(40 - line.size(), ' ');
@@ -76,6 +110,6 @@ std::vector<std::string> CpmUNREC::ListLines() const
 {
     std::vector<std::string> lines;
     for (const Definition& d : m_defs)
-        lines.push_back("#define " + d.name + " " + d.value);
+        lines.push_back(d.IsDirective() ? d.text : "#define " + d.name + " " + d.value);
     return lines;
 }

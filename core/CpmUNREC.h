@@ -7,14 +7,15 @@
 
 class CpmUNREC : public CModuleBase {
 public:
-    static constexpr size_t kMaxDefinitions = 1000;
-    static constexpr size_t kNameMax = 79;
     static constexpr size_t kCommentMax = 255;
 
+    // A definition, or another preprocessor line (text) kept in its place among them.
     struct Definition {
         std::string name;
         std::string value;
         std::string comment;
+        std::string text;
+        bool IsDirective() const { return name.empty(); }
     };
 
     explicit CpmUNREC(CModuleBase* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     void WriteSummary(std::string& out) override;
 
     const std::vector<Definition>& Definitions() const { return m_defs; }
-    // The lines the form lists, "#define name value".
+    // The lines the form lists, "#define name value" and the other lines as they are.
     std::vector<std::string> ListLines() const;
 
     static const char* const kFormText;

@@ -92,7 +92,7 @@ bool WriteHeader(CProjDocBase& doc, const std::string& pathIn, const std::string
         }
     }
 
-    const std::string text = ToCrLf(ComposeHeader(doc, modulesText, std::time(nullptr)));
+    const std::string text = EncodeHeaderText(doc.Macros(), ComposeHeader(doc, modulesText, std::time(nullptr)));
     int err = 0;
     if (headerExists && st.st_nlink > 1) {
         // Other names of the file keep seeing the header; the backup above is already on disk.

@@ -107,6 +107,7 @@ bool HeaderTokenizer::NextToken(std::string& out, bool sameLine, bool skipCommen
         m_preceding.clear();
         m_curDelim = -1;
         m_consumed = 0;
+        m_closed = false;
         bool inRegion = false;
 
         if (m_pending >= 0) {
@@ -114,6 +115,7 @@ bool HeaderTokenizer::NextToken(std::string& out, bool sameLine, bool skipCommen
             m_pending = -1;
             inRegion = true;
             m_consumed = m_delims[static_cast<size_t>(m_curDelim)].open.size();
+            m_tokenStart = Offset() - std::min(Offset(), m_consumed);
         } else {
             for (;;) {
                 int c = Get();
@@ -135,6 +137,7 @@ bool HeaderTokenizer::NextToken(std::string& out, bool sameLine, bool skipCommen
                 Unget(c);
                 break;
             }
+            m_tokenStart = Offset();
         }
 
         bool closed = false;
@@ -173,9 +176,25 @@ bool HeaderTokenizer::NextToken(std::string& out, bool sameLine, bool skipCommen
                 continue;
             }
             // Inside a delimited region.
+            const Delimiter& cur = m_delims[static_cast<size_t>(m_curDelim)];
+            if (c == '\\' && (m_continuation || m_cLiterals)) {
+                const int next = Peek();
+                const bool splice = m_continuation && next == '\n';
+                const bool escape = m_cLiterals && !cur.comment && next != kEof;
+                if (splice || escape) {
+                    // A continued line never ends the region; an escaped character never closes it.
+                    m_text += static_cast<char>(c);
+                    m_text += static_cast<char>(Get());
+                    m_consumed += 2;
+                    continue;
+                }
+            }
+            if (c == '\n' && m_cLiterals && !cur.comment && cur.close.find('\n') == std::string::npos) {
+                Unget(c); // a literal never crosses a line
+                break;
+            }
             m_text += static_cast<char>(c);
             ++m_consumed;
-            const Delimiter& cur = m_delims[static_cast<size_t>(m_curDelim)];
             // Only the first few characters can extend the opening; checking later ones would
             // make long comments and literals quadratic.
             if (cur.open.size() + m_text.size() <= m_maxOpen) {
@@ -203,7 +222,7 @@ bool HeaderTokenizer::NextToken(std::string& out, bool sameLine, bool skipCommen
                 break;
             }
         }
-        (void)closed;
+        m_closed = closed;
 
         if (m_curDelim < 0 && m_text.empty() && m_pending < 0)
             return false; // end of file

@@ -19,6 +19,9 @@ public:
     void Attach(std::string bytes);
     void AddDelimiter(const std::string& open, const std::string& close, bool comment, bool block);
     void SetContinuation(bool on) { m_continuation = on; }
+    // Literals as C has them: a backslash escapes the next character, and a line feed ends a
+    // literal that was never closed.
+    void SetCLiterals(bool on) { m_cLiterals = on; }
 
     // False at end of file or, with sameLine, when the current line holds no further token.
     bool NextToken(std::string& out, bool sameLine = false, bool skipComments = false);
@@ -26,6 +29,11 @@ public:
     const Delimiter* CurrentDelimiter() const { return m_curDelim < 0 ? nullptr : &m_delims[static_cast<size_t>(m_curDelim)]; }
     const std::string& PrecedingWhitespace() const { return m_preceding; }
     const std::string& Text() const { return m_text; }
+    // False when the current token's region ran to the end of its line or of the file.
+    bool Closed() const { return m_closed; }
+    // Offsets into the attached bytes: where the current token began, and how far reading got.
+    size_t TokenStart() const { return m_tokenStart; }
+    size_t Offset() const { return m_pos - std::min(m_pos, m_pushback.size()); }
 
     void StartRecording();
     std::string RecordedText() const;
@@ -58,5 +66,8 @@ private:
     bool m_recording = false;
     std::string m_recorded;
     bool m_continuation = false;
+    bool m_cLiterals = false;
+    bool m_closed = false;
     size_t m_consumed = 0;
+    size_t m_tokenStart = 0;
 };

@@ -109,34 +109,82 @@ std::string ComposeHeader(const CProjDocBase& doc, const std::string& modulesTex
     return s;
 }
 
+namespace {
+
+// End of the literal that opens at i (C rules: escapes, no line break); npos when it stays open,
+// with stop where it ends unclosed.
+size_t LiteralEnd(const std::string& s, size_t i, size_t& stop)
+{
+    const char quote = s[i];
+    for (size_t k = i + 1; k < s.size(); ++k) {
+        if (s[k] == '\\' && k + 1 < s.size()) {
+            ++k;
+        } else if (s[k] == quote) {
+            return k;
+        } else if (s[k] == '\n') {
+            stop = k;
+            return std::string::npos;
+        }
+    }
+    stop = s.size();
+    return std::string::npos;
+}
+
+} // namespace
+
 std::string SafeMacroBody(const std::string& body)
 {
-    // The reader's rules: literals end at their next quote, no escapes.
     size_t i = 0;
     while (i < body.size()) {
         const char c = body[i];
-        size_t close = std::string::npos;
-        size_t skip = 1;
         if (c == '"' || c == '\'') {
-            close = body.find(c, i + 1);
-        } else if (c == '/' && i + 1 < body.size() && body[i + 1] == '*') {
-            close = body.find("*/", i + 2);
-            skip = 2;
-        } else if ((c == '\n' && (i == 0 || body[i - 1] != '\\')) || (c == '/' && i + 1 < body.size() && body[i + 1] == '/')) {
-            break; // the definition would end here
-        } else {
-            ++i;
+            size_t stop = 0;
+            const size_t close = LiteralEnd(body, i, stop);
+            if (close != std::string::npos) {
+                i = close + 1;
+                continue;
+            }
+            // A literal left open is closed where the text ends; it never runs past its line.
+            std::string t = body.substr(0, stop);
+            size_t slashes = 0;
+            while (slashes < t.size() - i - 1 && t[t.size() - 1 - slashes] == '\\')
+                ++slashes;
+            if (slashes % 2)
+                t.pop_back();
+            return t + c;
+        }
+        if (c == '/' && i + 1 < body.size() && body[i + 1] == '*') {
+            const size_t close = body.find("*/", i + 2);
+            if (close == std::string::npos)
+                return SafeMacroBody(TrimRight(body.substr(0, i)));
+            i = close + 2;
             continue;
         }
-        if (close == std::string::npos)
-            break;
-        i = close + skip;
+        if ((c == '\n' && (i == 0 || body[i - 1] != '\\')) || (c == '/' && i + 1 < body.size() && body[i + 1] == '/'))
+            return SafeMacroBody(TrimRight(body.substr(0, i))); // the definition would end here
+        ++i;
     }
-    if (i < body.size())
-        return SafeMacroBody(TrimRight(body.substr(0, i)));
     if (!body.empty() && body.back() == '\\')
         return body + "/**/";
     return body;
+}
+
+std::string CutMacroBody(const std::string& body, size_t n)
+{
+    if (body.size() <= n)
+        return body;
+    std::string t = SafeMacroBody(body.substr(0, n));
+    // Closing a literal may add a quote: cut more so the text stays within n.
+    for (size_t k = n; t.size() > n && k > 0;)
+        t = SafeMacroBody(body.substr(0, --k));
+    return t;
+}
+
+std::string EncodeHeaderText(const MacroTable& table, const std::string& text)
+{
+    std::string out = table.bom ? std::string(kUtf8Bom) : std::string();
+    out += WithLineBreaks(text, table.lineBreak);
+    return out;
 }
 
 std::string SafeCommentText(const std::string& text)

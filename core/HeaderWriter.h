@@ -1,5 +1,7 @@
 #pragma once
 // Regenerating the project header.
+#include "MacroTable.h"
+
 #include <ctime>
 #include <string>
 
@@ -18,11 +20,16 @@ std::string FormatBannerDate(std::time_t now);
 // folder, so a failed or interrupted save leaves the previous header intact.
 bool WriteHeader(CProjDocBase& doc, const std::string& path, const std::string& modulesText);
 
-// A macro body as it can be written: cut before a quote or "/*" that never closes, which would
-// swallow the lines after it when the header is read again, and before a line break outside a
-// literal, which would end the definition; an empty comment after a final backslash, which
-// would join the next line.
+// A macro body as it can be written: a literal left open is closed, a "/*" that never closes
+// (it would swallow the lines after it) and a line break or "//" outside a literal (the
+// definition would end there) are cut off, and a final backslash, which would join the next
+// line, gets an empty comment after it.
 std::string SafeMacroBody(const std::string& body);
+// The body cut to at most n characters and still writable as above.
+std::string CutMacroBody(const std::string& body, size_t n);
+
+// The header text as the file is written: the file's own line breaks, and its byte-order mark.
+std::string EncodeHeaderText(const MacroTable& table, const std::string& text);
 
 // A kept comment's text for "/*" + text + "*/": an inner "*/" would end the comment early, and a
 // leading '.' would make it a generator marker.

@@ -1,6 +1,7 @@
 #include "MacroTable.h"
 
-MacroEntry& MacroTable::Define(const std::string& name, const std::string& value, const std::string& comment)
+MacroEntry& MacroTable::Define(const std::string& name, const std::string& value, const std::string& comment,
+                               bool conditional)
 {
     auto it = m_index.find(name);
     MacroEntry* e;
@@ -14,7 +15,37 @@ MacroEntry& MacroTable::Define(const std::string& name, const std::string& value
     e->name = name;
     e->value = value;
     e->comment = comment;
+    e->conditional = e->conditional || conditional;
+
+    HeaderLine line;
+    line.kind = HeaderLine::Kind::Definition;
+    line.name = name;
+    line.value = value;
+    line.comment = comment;
+    auto plain = m_plainLine.find(name);
+    if (!conditional && plain != m_plainLine.end()) {
+        m_lines[plain->second] = std::move(line);
+        e->line = plain->second;
+    } else {
+        e->line = m_lines.size();
+        m_lines.push_back(std::move(line));
+        if (conditional)
+            m_plainLine.erase(name);
+        else
+            m_plainLine[name] = e->line;
+    }
     return *e;
+}
+
+void MacroTable::AddDirective(const std::string& text, const std::string& undefName)
+{
+    HeaderLine line;
+    line.kind = HeaderLine::Kind::Directive;
+    line.text = text;
+    line.undefName = undefName;
+    m_lines.push_back(std::move(line));
+    if (!undefName.empty())
+        m_plainLine.erase(undefName);
 }
 
 MacroEntry* MacroTable::Find(const std::string& name)
@@ -33,6 +64,10 @@ void MacroTable::Clear()
 {
     m_entries.clear();
     m_index.clear();
+    m_lines.clear();
+    m_plainLine.clear();
     preamble.clear();
     trailer.clear();
+    bom = false;
+    lineBreak = "\r\n";
 }

@@ -372,10 +372,23 @@ void CModuleBase::MarkSaved()
 {
     for (int i = 0; i < m_regCount; ++i) {
         REGINFO& r = Reg(i);
+        // An edited register whose header text was kept as a user definition is written here now.
+        if (r.userText == REGINFO::UserText::Kept && r.value != r.loadedValue)
+            r.userText = REGINFO::UserText::Released;
         r.loadedText = r.text;
         r.loadedValue = r.value;
     }
     m_loadedIncluded = IsIncluded();
+    m_loadNotes.clear(); // the saved header has what the notes spoke of
+}
+
+void CModuleBase::ShowLoadNotes()
+{
+    for (size_t i = 0; i < std::max(m_loadNotes.size(), m_notesShown); ++i) {
+        const bool on = i < m_loadNotes.size();
+        SetWarning(static_cast<int>(kLoadNoteWarning + i), on, {}, on ? m_loadNotes[i] : std::string());
+    }
+    m_notesShown = m_loadNotes.size();
 }
 
 void CModuleBase::Validate()
@@ -417,6 +430,7 @@ void CModuleBase::SelfTestControls() {}
 
 void CModuleBase::ReadMacros(MacroTable& table)
 {
+    m_loadNotes.clear();
     int found = LoadRegisters(*this, table);
     m_foundInHeader = found > 0;
     SetIncluded(found > 0);
@@ -433,6 +447,9 @@ bool CModuleBase::WriteMacros(std::string& out)
     for (int i = 0; i < m_regCount; ++i) {
         const REGINFO& r = Reg(i);
         if (r.flags & REG_INTERNAL)
+            continue;
+        // Its header text stands in the user definitions until the register is edited.
+        if (r.userText == REGINFO::UserText::Kept && r.value == r.loadedValue)
             continue;
         if (r.value != r.resetValue) {
             if (!(r.flags & REG_NOCOUNT))

@@ -77,6 +77,8 @@ public:
     virtual bool DiscardsHiddenForm() const;
     virtual void OnProjectText(const std::string& text);
     virtual bool ValidateControls(bool interactive);
+    // Everything ValidateControls would refuse a save for, without asking or showing anything.
+    virtual std::vector<std::string> SaveProblems() { return {}; }
     virtual void RefreshControls();
     virtual void ApplyControls();
     virtual void SelfTestControls();
@@ -100,6 +102,14 @@ public:
     // text when the form exists, and the document's warning list always.
     void SetWarning(int id, bool condition, const std::string& detail = {}, const std::string& text = {},
                     CModuleBase* source = nullptr);
+
+    // What the header held that the module could not take as written (a cut text, a value
+    // wider than its register, a definition inside a conditional group): one warning each
+    // until the next save.
+    static constexpr uint32_t kLoadNoteWarning = 0x7F00;
+    void AddLoadNote(const std::string& text) { m_loadNotes.push_back(text); }
+    const std::vector<std::string>& LoadNotes() const { return m_loadNotes; }
+    void ShowLoadNotes();
 
     // The same with the value's derivation (see SetDerivation).
     void ShowFrequency(int id, float hz, Derivation why, bool withUnit = true, const char* zeroText = nullptr,
@@ -191,6 +201,8 @@ protected:
     std::map<int, double> m_shown;
     std::map<int, int> m_warningDisplays;
     std::vector<REGINFO*> m_barExtra;
+    std::vector<std::string> m_loadNotes;
+    size_t m_notesShown = 0;
 };
 
 // Macro name of a record: module name, '_', register name; a '-' name stands alone.

@@ -446,8 +446,10 @@ void CProjDocBase::ValidateAll(bool now)
         return;
     m_validationPending = false;
     ++m_validationPasses;
-    for (CModuleBase* m : m_moduleList)
+    for (CModuleBase* m : m_moduleList) {
         m->Validate();
+        m->ShowLoadNotes();
+    }
 }
 
 void CProjDocBase::OnIdle()

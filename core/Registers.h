@@ -36,6 +36,9 @@ struct REGINFO {
     std::string loadedText;
     std::string comment;
     uint32_t flags = 0;
+    // The header's text was no value: it stays a user definition until the register is edited.
+    enum class UserText { None, Kept, Released };
+    UserText userText = UserText::None;
 
     void SetText(const std::string& t);
     void SetComment(const std::string& c);

@@ -54,7 +54,7 @@ SavePreview PreviewSave(CProjDocBase& doc)
         p.error = "a module refused to write its definitions";
         return p;
     }
-    p.next = ormix::ToCrLf(ComposeHeader(doc, modulesText, std::time(nullptr)));
+    p.next = EncodeHeaderText(doc.Macros(), ComposeHeader(doc, modulesText, std::time(nullptr)));
     // Only the date would change: that is no change.
     size_t at = 0;
     const std::string now = BannerLine(p.next, &at);

@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -133,6 +134,9 @@ void SettingsSection::SetValue(const std::string& key, const char* format, ...)
 
 void SettingsFile::Clear()
 {
+    m_encoding = Encoding::Utf8;
+    m_bom = false;
+    m_lineBreak = "\r\n";
     m_sections.clear();
     m_index.clear();
 }
@@ -149,9 +153,16 @@ bool SettingsFile::Load(const std::string& path)
 
 void SettingsFile::ReadAll(std::istream& in)
 {
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    m_bom = ormix::StripBom(bytes);
+    m_lineBreak = ormix::DetectLineBreak(bytes);
+    m_encoding = ormix::IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Latin1;
+    if (m_encoding == Encoding::Latin1)
+        bytes = ormix::Latin1ToUtf8(bytes);
+    std::istringstream text(ormix::ToLineFeeds(bytes));
     for (;;) {
         auto section = std::make_unique<SettingsSection>();
-        if (!section->ReadSection(in))
+        if (!section->ReadSection(text))
             break;
         if (m_index.count(section->Name()))
             continue; // the first section of a name wins
@@ -179,7 +190,7 @@ bool SettingsFile::SaveAs(const std::string& path)
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         keep.mode = static_cast<int>(st.st_mode & 07777);
     int err = 0;
-    return ormix::ReplaceFile(ormix::RealPath(path), ormix::ToCrLf(ss.str()), keep, err);
+    return ormix::ReplaceFile(ormix::RealPath(path), ss.str(), keep, err);
 }
 
 std::vector<std::string> SettingsFile::Unkept() const
@@ -202,10 +213,19 @@ std::vector<std::string> SettingsFile::Unkept() const
 
 void SettingsFile::WriteAll(std::ostream& out) const
 {
+    std::ostringstream ss;
     for (const auto& s : m_sections) {
-        s->WriteSection(out);
-        out << "\n";
+        s->WriteSection(ss);
+        ss << "\n";
     }
+    std::string text = ormix::WithLineBreaks(ss.str(), m_lineBreak);
+    std::string latin1;
+    // A character Latin-1 has not (added since) makes the file UTF-8.
+    if (m_encoding == Encoding::Latin1 && ormix::Utf8ToLatin1(text, latin1))
+        text = std::move(latin1);
+    if (m_bom)
+        out << ormix::kUtf8Bom;
+    out << text;
 }
 
 SettingsSection* SettingsFile::FindSection(const std::string& name)

@@ -54,12 +54,21 @@ public:
     const std::vector<std::unique_ptr<SettingsSection>>& Sections() const { return m_sections; }
     const std::string& Path() const { return m_path; }
 
+    // Texts are UTF-8 in memory. A file is read as UTF-8 when it is valid UTF-8, else as
+    // Latin-1, and written back in the encoding, line breaks and byte-order mark it was read
+    // with, so that an unchanged file is written byte for byte.
+    enum class Encoding { Utf8, Latin1 };
+    Encoding FileEncoding() const { return m_encoding; }
+
     // The two line patterns; exposed for tests.
     static bool MatchSectionHeader(const std::string& line, std::string& name);
     static bool MatchKeyLine(const std::string& line, std::string& key, std::string& value);
 
 private:
     std::string m_path;
+    Encoding m_encoding = Encoding::Utf8;
+    bool m_bom = false;
+    std::string m_lineBreak = "\r\n";
     std::vector<std::unique_ptr<SettingsSection>> m_sections;
     std::unordered_map<std::string, SettingsSection*> m_index;
 };

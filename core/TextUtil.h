@@ -41,6 +41,23 @@ std::string ToCrLf(std::string_view s);
 // Drops a carriage return that stands before a line feed.
 std::string FromCrLf(std::string_view s);
 
+// Line breaks of a text file: CR LF, LF or CR alone, whichever the first line break is
+// (CR LF when the text has none).
+std::string DetectLineBreak(std::string_view s);
+// Every CR LF, lone CR and LF becomes a line feed.
+std::string ToLineFeeds(std::string_view s);
+// Line feeds become the given line break.
+std::string WithLineBreaks(std::string_view s, std::string_view lineBreak);
+
+// A UTF-8 byte-order mark at the start; StripBom removes it and says whether there was one.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+bool StripBom(std::string& s);
+
+bool IsValidUtf8(std::string_view s);
+std::string Latin1ToUtf8(std::string_view s);
+// False when the text holds a character Latin-1 has not.
+bool Utf8ToLatin1(std::string_view s, std::string& out);
+
 // Reads a whole file; false when it cannot be opened or read (errno is kept).
 bool ReadWholeFile(const std::string& path, std::string& out);
 

@@ -576,14 +576,21 @@ void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,
     setTextColor(n.id, condition ? kWarningTextColor : kDefaultColor);
 }
 
-bool ValidateModelControls(FormModel& model, bool interactive, CModule* module)
+bool ValidateModelControls(FormModel& model, bool interactive, CModule* module, std::vector<std::string>* problems)
 {
+    auto refuse = [&](const std::string& label, const char* what) {
+        const std::string text = "\"" + label + "\" " + what;
+        if (problems)
+            problems->push_back(text);
+        else if (!interactive && module)
+            std::fprintf(stderr, "ormixcfg: %s: %s\n", module->DisplayName().c_str(), text.c_str());
+    };
     bool ok = true;
     std::function<bool(FormNode&)> walk = [&](FormNode& n) -> bool {
         if (!n.visible)
             return true;
         if (n.type == NodeType::SubDialog && n.sub)
-            return n.sub->ValidateControls(interactive);
+            return n.sub->ValidateControls(interactive, problems);
         if (n.ctrl && n.enabled && n.ctrl->IsAttached()) {
             if (auto* v = dynamic_cast<CSetValue*>(n.ctrl)) {
                 bool good = false;
@@ -591,36 +598,37 @@ bool ValidateModelControls(FormModel& model, bool interactive, CModule* module)
                 if (!good) {
                     if (interactive && v->GetWnd())
                         v->GetWnd()->setFocus();
-                    if (!interactive && module)
-                        std::fprintf(stderr, "ormixcfg: %s: \"%s\" holds a value outside its range\n",
-                                     module->DisplayName().c_str(), v->Label().c_str());
-                    return false;
+                    refuse(v->Label(), "holds a value outside its range");
+                    if (!problems)
+                        return false;
+                    ok = false;
                 }
             } else if (auto* m = dynamic_cast<CSetMode*>(n.ctrl)) {
                 bool good = false;
                 int sel = m->GetSelection(&good, interactive);
-                if (!good)
-                    return false;
-                if (sel < 0) {
+                if (!good) {
+                    refuse(m->Label(), "holds a value outside its range");
+                } else if (sel < 0) {
                     if (interactive) {
                         ShowMessage("Selection is not valid", MsgIcon::Error);
                         if (m->GetWnd())
                             m->GetWnd()->setFocus();
-                    } else if (module) {
-                        std::fprintf(stderr, "ormixcfg: %s: \"%s\" holds a value none of its items has\n",
-                                     module->DisplayName().c_str(), m->Label().c_str());
                     }
-                    return false;
+                    refuse(m->Label(), "holds a value none of its items has");
+                }
+                if (!good || sel < 0) {
+                    if (!problems)
+                        return false;
+                    ok = false;
                 }
             }
         }
         for (auto& c : n.children)
-            if (!walk(*c))
+            if (!walk(*c) && !problems)
                 return false;
         return true;
     };
-    ok = walk(model.root);
-    return ok;
+    return walk(model.root) && ok;
 }
 
 void SetMarkupWidgetFactory(MarkupWidgetFactory factory)

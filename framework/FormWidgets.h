@@ -22,7 +22,10 @@ void ApplyNodeColors(FormNode& n, int textColor, int backColor);
 void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,
                      const std::function<void(int id, int color)>& setTextColor);
 // Numeric and list settings that are visible and enabled check their input; the first failure ends.
-bool ValidateModelControls(FormModel& model, bool interactive, CModule* module);
+// With problems, every refusal is collected there and the walk goes on; without, the first one
+// stops it.
+bool ValidateModelControls(FormModel& model, bool interactive, CModule* module,
+                           std::vector<std::string>* problems = nullptr);
 
 // Mark-up texts are drawn by a widget the mark-up label code provides; until then a plain label.
 using MarkupWidgetFactory = std::function<QWidget*(FormNode& node, CModule* module, CModuleSubDlg* sub, QWidget* parent)>;

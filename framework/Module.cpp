@@ -124,6 +124,14 @@ bool CModule::ValidateControls(bool interactive)
     return ValidateModelControls(m_model, interactive, this);
 }
 
+std::vector<std::string> CModule::SaveProblems()
+{
+    PrepareForm();
+    std::vector<std::string> problems;
+    ValidateModelControls(m_model, false, this, &problems);
+    return problems;
+}
+
 void CModule::RefreshControls()
 {
     if (m_form) {

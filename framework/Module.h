@@ -44,6 +44,7 @@ public:
     void Initialize(CProjDocBase* doc) override;
     void PrepareForm() override;
     bool ValidateControls(bool interactive) override;
+    std::vector<std::string> SaveProblems() override;
     void RefreshControls() override;
     void ApplyControls() override;
     void SelfTestControls() override;

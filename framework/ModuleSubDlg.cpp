@@ -65,9 +65,9 @@ void CModuleSubDlg::SelfTestControls()
     });
 }
 
-bool CModuleSubDlg::ValidateControls(bool interactive)
+bool CModuleSubDlg::ValidateControls(bool interactive, std::vector<std::string>* problems)
 {
-    return ValidateModelControls(m_model, interactive, m_module);
+    return ValidateModelControls(m_model, interactive, m_module, problems);
 }
 
 void CModuleSubDlg::SetWarning(int id, bool condition, const std::string& detail, const std::string& text)

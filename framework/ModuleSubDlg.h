@@ -38,7 +38,7 @@ public:
     void RefreshControls();
     void ApplyControls();
     void SelfTestControls();
-    bool ValidateControls(bool interactive);
+    bool ValidateControls(bool interactive, std::vector<std::string>* problems = nullptr);
 
     void SetWarning(int id, bool condition, const std::string& detail = {}, const std::string& text = {});
     void SetTextColor(int id, int color);

@@ -1006,6 +1006,9 @@ void CSetString::Bind(REGINFO& reg, const std::string& label)
 void CSetString::AttachWidget(QWidget* widget)
 {
     CSetCtrl::AttachWidget(widget);
+    // No more than the header keeps of a register text.
+    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
+        e->setMaxLength(static_cast<int>(REG_TEXT_MAX));
     UpdateFromRegister();
 }
 

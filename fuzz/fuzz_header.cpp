@@ -1,7 +1,10 @@
 // Header bytes through the whole path of a save: parse, project globals, modules reading their
-// registers, the module blocks and the composed header. The written text is read back: the
-// user's text around the generated part, the user definitions and the register values must
-// come back unchanged.
+// registers, the module blocks and the composed header. The written text, with the line breaks
+// and byte-order mark a save writes, is read back: the user's text around the generated part,
+// the user definitions and the register values must come back unchanged. Where gcc is found,
+// every macro other than the generated ones that the preprocessor sees in an input it accepts
+// must be seen with the same definition in the written header (ORMIX_FUZZ_ORACLE=0 turns that
+// off).
 #include "Architecture.h"
 #include "CpmUNREC.h"
 #include "FuzzSupport.h"
@@ -12,7 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +27,68 @@ namespace {
 {
     std::fprintf(stderr, "round trip: %s: %s\n", what, detail.c_str());
     std::abort();
+}
+
+bool OracleWanted()
+{
+    static const bool on = [] {
+        const char* env = std::getenv("ORMIX_FUZZ_ORACLE");
+        return !(env && std::string(env) == "0") && access("/usr/bin/gcc", X_OK) == 0;
+    }();
+    return on;
+}
+
+// The macros gcc sees in a text, by name; false when gcc refuses the text.
+bool Preprocess(const std::string& text, std::map<std::string, std::string>& macros)
+{
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/fuzz_header_oracle.XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        return std::string(d ? d : "/tmp");
+    }();
+    const std::string file = dir + "/h.h";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    const std::string cmd = "cd " + dir + " && gcc -E -dM -x c -nostdinc -undef -w h.h 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return false;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int status = pclose(p);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    macros.clear();
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t eol = out.find('\n', pos);
+        if (eol == std::string::npos)
+            eol = out.size();
+        const std::string line = out.substr(pos, eol - pos);
+        pos = eol + 1;
+        if (line.rfind("#define ", 0) != 0)
+            continue;
+        size_t e = 8;
+        while (e < line.size() && line[e] != ' ' && line[e] != '(')
+            ++e;
+        macros[line.substr(8, e - 8)] = line.substr(e);
+    }
+    return true;
+}
+
+// Text a preprocessor run must not see: files it would read, and directives that stop it.
+bool OracleSafe(const std::string& bytes)
+{
+    for (const char* word : {"include", "import", "embed", "pragma"})
+        if (bytes.find(word) != std::string::npos)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -49,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string modules;
         if (!BuildModulesText(doc, modules))
             continue;
-        const std::string text = ComposeHeader(doc, modules, 0);
+        const std::string text = EncodeHeaderText(doc.Macros(), ComposeHeader(doc, modules, 0));
         MacroTable again;
         ParseHeaderText(text, again);
 
@@ -59,12 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Fail("trailer", again.trailer);
         const auto* unrec = dynamic_cast<const CpmUNREC*>(doc.Modules().back());
         if (unrec && unrec->IsIncluded()) {
-            for (const auto& d : unrec->Definitions()) {
-                if (d.name.size() >= CpmUNREC::kNameMax)
-                    continue; // cut names are a documented loss
-                const MacroEntry* e = again.Find(d.name);
-                if (!e || e->value != d.value)
-                    Fail("user definition", d.name);
+            std::map<std::string, std::string> last; // the latest definition of each name
+            for (const auto& d : unrec->Definitions())
+                if (!d.IsDirective())
+                    last[d.name] = d.value;
+            for (const auto& [name, value] : last) {
+                const MacroEntry* e = again.Find(name);
+                if (!e || e->value != value)
+                    Fail("user definition", name);
             }
         }
         for (CModuleBase* m : doc.Modules()) {
@@ -72,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             for (int i = 0; i < m->RegisterCount(); ++i) {
                 const REGINFO& r = m->Reg(i);
-                if (r.flags & (REG_INTERNAL | REG_STRING))
+                if ((r.flags & (REG_INTERNAL | REG_STRING)) || r.userText != REGINFO::UserText::None)
                     continue;
                 const MacroEntry* e = again.Find(MacroName(*m, r));
                 uint32_t v = r.resetValue;
@@ -81,6 +152,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (v != r.value)
                     Fail("register value", MacroName(*m, r));
             }
+        }
+
+        std::map<std::string, std::string> before, after;
+        if (pass == 0 && OracleWanted() && OracleSafe(bytes) && Preprocess(bytes, before)) {
+            if (!Preprocess(text, after))
+                Fail("oracle", "the written header does not preprocess");
+            // Register macros and globals are written in the generator's own form.
+            std::set<std::string> generated = {"APPCFG_ORMIX_VERSION", "APPCFG_QUORIX", "APPCFG_QUORIXB", "APPCFG_PARTNUM",
+                                               "APPCFG_PACKAGE", "APPCFG_MASKNUM", "APPCFG_EXTCLK", "APPCFG_EXTAL",
+                                               "EXTCLK", "EXTAL", "APPCFG_DFLTS_OMITTED", "APPCFG_BRIEFVIEW"};
+            for (CModuleBase* m : doc.Modules())
+                for (int i = 0; i < m->RegisterCount(); ++i)
+                    generated.insert(MacroName(*m, m->Reg(i)));
+            for (const auto& [name, def] : before) {
+                if (generated.count(name))
+                    continue;
+                auto it = after.find(name);
+                if (it == after.end() || it->second != def)
+                    Fail("oracle", name + def);
+            }
+            for (const auto& [name, def] : after)
+                if (!before.count(name) && !generated.count(name))
+                    Fail("oracle: defined only when written", name + def);
         }
     }
     return 0;

@@ -29,6 +29,12 @@ const char* const kInterrupts[] = {
     "Address Tenure Time-out Interrupt Enabled (not recommended)",
 };
 
+// Stored headers give the 4 KByte window code 1; code 11 (the pattern of the larger sizes) is the
+// same window.
+constexpr uint32_t kSnoop4K = 1;
+constexpr uint32_t kSnoop4KAlias = 11;
+constexpr uint32_t kSnoopSizeMask = 0x1F;
+
 } // namespace
 
 const char* CpmXLARB::MasterName(int m)
@@ -45,6 +51,16 @@ CpmXLARB::CpmXLARB(CModuleBase* parent, const ModuleDescriptor& desc)
     AddSummaryItems({{&m_snoopEnable, 3}, {&m_snoopBase, 0}, {&m_snoopSize, 0}, {&m_snoopInside, 6}, {&m_snoopOutside, 6}});
     for (auto& i : m_int)
         AddSummaryItem(&i, 1);
+}
+
+void CpmXLARB::ReadMacros(MacroTable& table)
+{
+    CModule::ReadMacros(table);
+    REGINFO& r = Reg(SNOOP_WINDOW);
+    if ((r.value & kSnoopSizeMask) == kSnoop4KAlias) {
+        r.value = (r.value & ~kSnoopSizeMask) | kSnoop4K;
+        r.loadedValue = r.value; // the same size: not a change of the user's
+    }
 }
 
 void CpmXLARB::DeclareForm(FormBuilder& f)
@@ -107,7 +123,7 @@ void CpmXLARB::DeclareForm(FormBuilder& f)
             [this](uint32_t v) { Reg(SNOOP_WINDOW).value = (v & 0xFFFFF000u) | (Reg(SNOOP_WINDOW).value & 0xFFFu); },
             [this] { return Reg(SNOOP_WINDOW).value & 0xFFFFF000u; });
         std::vector<std::string> sizes = {"0 (Miss Always)", "4 KByte"};
-        std::vector<uint32_t> codes = {0, 11};
+        std::vector<uint32_t> codes = {0, kSnoop4K};
         const char* const names[] = {"8 KByte",  "16 KByte", "32 KByte", "64 KByte",  "128 KByte", "256 KByte", "512 KByte",
                                      "1 MByte",  "2 MByte",  "4 MByte",  "8 MByte",   "16 MByte",  "32 MByte",  "64 MByte",
                                      "128 MByte", "256 MByte", "512 MByte", "1 GByte", "2 GByte"};

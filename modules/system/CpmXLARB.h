@@ -35,6 +35,7 @@ public:
 
     CpmXLARB(CModuleBase* parent, const ModuleDescriptor& desc);
     void DeclareForm(FormBuilder& f) override;
+    void ReadMacros(MacroTable& table) override;
 
     static const char* MasterName(int m);
 

@@ -1,4 +1,4 @@
-// The user-definitions module: what it collects, its section, the 1000-definition limit and
+// The user-definitions module: what it collects, its section, the other preprocessor lines and
 // the padding of kept comments.
 #include "CoreFixtures.h"
 #include "CpmUNREC.h"
@@ -87,19 +87,19 @@ TEST(CpmUNREC, KeptCommentsAndLongNames)
     EXPECT_EQ(modules, expected + "\n") << "the section replaces the whole block";
 }
 
-TEST(CpmUNREC, LimitAndCapacities)
+TEST(CpmUNREC, NoLimitAndCapacities)
 {
     std::string header;
     for (int i = 0; i < 1001; ++i)
         header += "#define USER_" + std::to_string(i) + " " + std::to_string(i) + "\n";
     UnrecDoc many(header);
-    ASSERT_EQ(many.unrec->Definitions().size(), 1000u);
-    EXPECT_EQ(many.unrec->Definitions().back().name, "USER_999") << "the 1001st definition is not kept";
+    ASSERT_EQ(many.unrec->Definitions().size(), 1001u) << "no limit";
+    EXPECT_EQ(many.unrec->Definitions().back().name, "USER_1000");
 
     const std::string name(100, 'n'), value(100, 'v'), comment(300, 'c');
     UnrecDoc big("#define " + name + " " + value + " /*" + comment + "*/\n");
     ASSERT_EQ(big.unrec->Definitions().size(), 1u);
-    EXPECT_EQ(big.unrec->Definitions()[0].name, name.substr(0, 79));
+    EXPECT_EQ(big.unrec->Definitions()[0].name, name) << "a cut name would be another macro";
     EXPECT_EQ(big.unrec->Definitions()[0].value, value) << "values are written back whole";
     EXPECT_EQ(big.unrec->Definitions()[0].comment, comment.substr(0, 255));
 }

@@ -131,11 +131,21 @@ TEST(HeaderReader, Definitions)
         {"function-like", "#define MAX(a,b) ((a)>(b)?(a):(b))\n", {{"MAX(a,b)", "((a)>(b)?(a):(b))"}}, "", "\n"},
         {"comment before the name", "#define /* c */ N 3\n", {{"N", "3"}}, "", "\n"},
         {"inside a comment", "/* #define X 1 */\n#define Y 2\n", {{"Y", "2", " #define X 1"}}, "/* #define X 1 */", "\n"},
-        {"# and define apart", "# define X 1\n#define Y 2\n", {{"Y", "2"}}, "# define X 1", "\n"},
+        {"blanks after #", "#  define X 1\n# /* c */ define Y 2\n", {{"X", "1"}, {"Y", "2"}}, "", "\n"},
+        {"# not first on its line", "int x; #define X 1\n#define Y 2\n", {{"Y", "2"}}, "int x; #define X 1", "\n"},
         {"a name-less define is ignored", "#define\n#define Y 2\n", {{"Y", "2"}}, "#define", "\n"},
         {"crlf", "/* c */\r\n#define A 1\r\n#define B 2\r\n", {{"A", "1", " c"}, {"B", "2"}}, "/* c */", "\n"},
         {"unterminated comment", "#define A 1\n/* never closed\n#define B 2\n", {{"A", "1"}}, "", "\n"},
-        {"unterminated literal", "#define A \"open\n#define B 2\n", {{"A", "\"open\n#define B 2\n\""}}, "", "\n"},
+        {"unterminated literal: closed at its line", "#define A \"open\n#define B 2\n", {{"A", "\"open\""}, {"B", "2"}}, "", "\n"},
+        {"escaped quotes", "#define Q '\\''\n#define S \"a\\\"b\" /* c */\n#define N 3\n",
+         {{"Q", "'\\''"}, {"S", "\"a\\\"b\"", " c"}, {"N", "3"}}, "", "\n"},
+        {"a comment in a value is a blank", "#define V foo/**/bar\n", {{"V", "foo bar"}}, "", "\n"},
+        {"a line comment ending in a backslash continues", "#define A 1 // x \\\n#define B 2\n#define C 3\n",
+         {{"A", "1", " x \\\n#define B 2"}, {"C", "3"}}, "", "\n"},
+        {"a directive's apostrophe ends with its line", "#define A 1\n#warning don't\n#define B 2\n", {{"A", "1"}, {"B", "2"}}, "", "\n"},
+        {"CR line breaks", "/* c */\r#define A 1\r#define B 2\r", {{"A", "1", " c"}, {"B", "2"}}, "/* c */", "\n"},
+        {"byte-order mark", "\xEF\xBB\xBF#define APPCFG_QUORIX\n", {{"APPCFG_QUORIX", ""}}, "", "\n"},
+        {"a long name is kept whole", "#define " + std::string(90, 'N') + " 1\n", {{std::string(90, 'N'), "1"}}, "", "\n"},
     };
     for (const ReadCase& c : cases) {
         MacroTable t;
@@ -164,8 +174,19 @@ TEST(HeaderReader, PreambleGuardAndTrailer)
          {{"A", "1"}}, "/* user */\n#ifndef GUARD_H\n#define GUARD_H", "#endif\n"},
         {"no guard, no end marker: text after the preamble is lost",
          "#include <x.h>\n#define A 1\nint x;\n", {{"A", "1"}}, "#include <x.h>", "\n"},
-        {"a define before the guard's define is no guard", "#ifndef G\n#define OTHER 1\n#define G\n",
-         {{"OTHER", "1"}, {"G", ""}}, "#ifndef G", "\n"},
+        {"a define before the guard's define is no guard: the conditional is closed after it",
+         "#ifndef G\n#define OTHER 1\n#define G\n", {{"OTHER", "1"}, {"G", ""}}, "", "#endif\n"},
+        {"#if !defined guard", "#if !defined(G)\n#define G\n#define A 1\n#endif /* G */\n", {{"A", "1"}},
+         "#if !defined(G)\n#define G", "#endif /* G */\n"},
+        {"a conditional around the definitions moves with them", "#ifndef G\n#define G\n#if 0\n#define A 1\n#endif\n#define B 2\n#endif\n",
+         {{"A", "1"}, {"B", "2"}}, "#ifndef G\n#define G", "#endif\n"},
+        {"an #else of the preamble's conditional keeps its branch in the trailer",
+         "#ifndef G\n#define G\n#define A 1\n#else\n#define A 2\n#endif\n", {{"A", "1"}}, "#ifndef G\n#define G",
+         "#else\n#define A 2\n#endif\n"},
+        {"a definition above the guard", "#define BOARD 1\n#ifndef G\n#define G\n" + banner + end + "#endif\n",
+         {{"BOARD", "1"}, {"G", ""}}, "", "#endif\n"},
+        {"/*. comments of the user are no markers", "/*... header ...*/\n#ifndef G\n#define G\n#define A 1 /*. rev B */\n/*. x */\n#define B 2\n#endif\n",
+         {{"A", "1", ". rev B"}, {"B", "2", ". x"}}, "/*... header ...*/\n#ifndef G\n#define G", "#endif\n"},
         {"markers: preamble up to the banner, trailer after the end marker",
          "  user text\n\n" + banner + "\n#define A 1\n/*.\n    X Configuration\n.*/\n#define B 2\n" + end + "\n\n after \n\n",
          {{"A", "1"}, {"B", "2"}}, "user text", "after\n"},
@@ -176,7 +197,8 @@ TEST(HeaderReader, PreambleGuardAndTrailer)
          "#define LATE 1\n"},
         {"a comment ending on the first definition's line stays whole", "/* one\n * two */ #define A 1\n",
          {{"A", "1"}}, "/* one\n * two */", "\n"},
-        {"so does a literal", "#pragma message(\"a\nb\") #define A 1\n", {{"A", "1"}}, "#pragma message(\"a\nb\"", "\n"},
+        {"a literal ends at its line", "#pragma message(\"a\nb\") #define A 1\n#define B 2\n", {{"B", "2"}},
+         "#pragma message(\"a\nb\") #define A 1", "\n"},
     };
     for (const ReadCase& c : cases) {
         MacroTable t;
@@ -249,7 +271,7 @@ TEST(LoadRegisters, ValuesByFlags)
     EXPECT_EQ(l.m->FindRegister("CONFIG_INIT")->value, 0x1234u);
     EXPECT_EQ(l.m->FindRegister("CONFIG_INIT")->comment, " cfg");
     EXPECT_EQ(l.m->FindRegister("MODE_INIT")->value, 8u);
-    EXPECT_EQ(l.m->FindRegister("CTRL_INIT")->value, 0xFFFFFFFFu);
+    EXPECT_EQ(l.m->FindRegister("CTRL_INIT")->value, 0xFFu) << "-1 in an 8-bit register";
     EXPECT_EQ(l.m->FindRegister("TIMEOUT")->value, 250u);
     EXPECT_EQ(l.m->FindRegister("NAME")->text, "board one");
     EXPECT_EQ(l.m->FindRegister("NAME")->value, 1u);
@@ -278,7 +300,8 @@ TEST(LoadRegisters, InvalidValuesAreReportedOnceAndTakeTheResetValue)
     REGINFO* h = l.m->FindRegister("HANDLER");
     EXPECT_EQ(h->text, "");
     EXPECT_EQ(h->value, 1u) << "an empty string register still counts as given";
-    EXPECT_TRUE(l.doc.Macros().Find("TST_CONFIG_INIT")->claimed);
+    EXPECT_FALSE(l.doc.Macros().Find("TST_CONFIG_INIT")->claimed) << "kept as a user definition";
+    EXPECT_EQ(l.m->FindRegister("CONFIG_INIT")->userText, REGINFO::UserText::Kept);
 }
 
 TEST(LoadRegisters, QuotesCapacitiesAndNonQuoted)

@@ -218,7 +218,7 @@ TEST(ProjDoc, DefaultsLineFollowsTheOption)
     EXPECT_TRUE(f.doc.IsModified()) << "an option change is a change";
     ASSERT_TRUE(f.doc.SaveProject(f.doc.GetPathName()));
     EXPECT_FALSE(f.doc.IsModified()) << "saving makes the options the new snapshot";
-    EXPECT_NE(ReadFileBytes(f.header).find("#define APPCFG_DFLTS_OMITTED 1\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(f.header).find("#define APPCFG_DFLTS_OMITTED 1\n"), std::string::npos);
 }
 
 TEST(ProjDoc, ModifiedCheck)

@@ -112,8 +112,8 @@ TEST(SettingsFile, WriteAndReadBack)
     EXPECT_EQ(f.AddSection("Part A"), nullptr);
     ASSERT_TRUE(f.Save());
 
-    EXPECT_EQ(ReadFileBytes(path), "[Part A]\r\nCL=2\r\nSize=64 MB\r\n\r\n[Part B]\r\nCL=3\r\nRows=4096 x 8\r\n\r\n"
-                                   "[Part C]\r\nEmpty=\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[Part A]\nCL=2\nSize=64 MB\n\n[Part B]\nCL=3\nRows=4096 x 8\n\n[Part C]\nEmpty=\n\n")
+        << "the file's own line breaks";
     SettingsFile again;
     ASSERT_TRUE(again.Load(path.string()));
     ASSERT_EQ(again.Sections().size(), f.Sections().size());
@@ -206,4 +206,36 @@ TEST(SettingsFile, LinesThatWouldNotReadBackStopTheSave)
         EXPECT_FALSE(f.Save()) << c.line;
         EXPECT_EQ(ReadFileBytes(path), "[Old]\r\nk=v\r\n") << c.line;
     }
+}
+
+TEST(SettingsFile, FilesComeBackByteForByte)
+{
+    // Latin-1 (not valid UTF-8), UTF-8 with a byte-order mark, and the three kinds of line break.
+    const std::string latin1 = "[Timing \xB5s]\r\ntRC=60 \xB5s\r\n\r\n";
+    const std::string files[] = {
+        latin1,
+        "\xEF\xBB\xBF[Timing \xC2\xB5s]\ntRC=60 \xC2\xB5s\n\n",
+        "[Timing \xC2\xB5s]\rtRC=60 \xC2\xB5s\r\r",
+    };
+    TempDir dir("ini");
+    const auto path = dir / "sdram.ini";
+    for (const std::string& bytes : files) {
+        WriteFileBytes(path, bytes);
+        SettingsFile f;
+        ASSERT_TRUE(f.Load(path.string()));
+        const SettingsSection* s = f.FindSection("Timing \xC2\xB5s");
+        ASSERT_NE(s, nullptr) << bytes;
+        EXPECT_EQ(s->GetValue("tRC"), "60 \xC2\xB5s");
+        ASSERT_TRUE(f.Save());
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+    }
+
+    // A character Latin-1 cannot hold makes the file UTF-8 rather than losing it.
+    WriteFileBytes(path, latin1);
+    SettingsFile f;
+    ASSERT_TRUE(f.Load(path.string()));
+    EXPECT_EQ(f.FileEncoding(), SettingsFile::Encoding::Latin1);
+    f.FindSection("Timing \xC2\xB5s")->SetText("note", "\xE2\x82\xAC");
+    ASSERT_TRUE(f.Save());
+    EXPECT_EQ(ReadFileBytes(path), "[Timing \xC2\xB5s]\r\ntRC=60 \xC2\xB5s\r\nnote=\xE2\x82\xAC\r\n\r\n");
 }

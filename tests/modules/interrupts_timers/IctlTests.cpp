@@ -197,13 +197,13 @@ TEST(Ictl, HeaderRoundTripWithHandlerNames)
     main->Reg(CpmICTL_MAIN::MAIN_HANDLER_0 + 8).value = 1;
     ASSERT_TRUE(p.Save());
     const std::string text = p.HeaderText();
-    for (const char* line : {"#define ICTL_MAIN_HANDLER_7               gpio_std_isr\r\n",
-                             "#define ICTL_MAIN_HANDLER_8               wakeup_isr\r\n",
-                             "#define ICTL_CORE_HANDLER_0900            decrementer_handler\r\n",
-                             "#define ICTL_PERI_HANDLER_21              xlb_isr\r\n",
-                             "#define ICTL_MPRI1_INIT                   0x00000005U\r\n",
-                             "#define ICTL_DISPATCHER_USED              1\r\n",
-                             "#define XLARB_SNOOP_WINDOW_INIT           0x1234500FU\r\n"})
+    for (const char* line : {"#define ICTL_MAIN_HANDLER_7               gpio_std_isr\n",
+                             "#define ICTL_MAIN_HANDLER_8               wakeup_isr\n",
+                             "#define ICTL_CORE_HANDLER_0900            decrementer_handler\n",
+                             "#define ICTL_PERI_HANDLER_21              xlb_isr\n",
+                             "#define ICTL_MPRI1_INIT                   0x00000005U\n",
+                             "#define ICTL_DISPATCHER_USED              1\n",
+                             "#define XLARB_SNOOP_WINDOW_INIT           0x1234500FU\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 
     CProjDoc again;
@@ -243,7 +243,7 @@ TEST(Ictl, GpioRowAndControllerRowEditTheSameHandler)
     main->DestroyForm();
 
     ASSERT_TRUE(p.Save());
-    EXPECT_NE(p.HeaderText().find("#define ICTL_MAIN_HANDLER_7               gpio_std_isr\r\n"), std::string::npos);
+    EXPECT_NE(p.HeaderText().find("#define ICTL_MAIN_HANDLER_7               gpio_std_isr\n"), std::string::npos);
 }
 
 TEST(Ictl, MmuAndCacheOptionsFollowTheCoreFeatures)

@@ -359,7 +359,7 @@ TEST(Rtc, ResetStateYearEncodingAndLoadedFields)
     rtc->SetIncluded(true);
     ASSERT_TRUE(p.Save());
     const std::string h = p.HeaderText();
-    EXPECT_NE(h.find("#define RTC_LOAD_STARTUP_DATE             1\r\n"), std::string::npos) << h;
+    EXPECT_NE(h.find("#define RTC_LOAD_STARTUP_DATE             1\n"), std::string::npos) << h;
     EXPECT_NE(h.find("#define RTC_YEAR_SET_INIT                 0xF7D7U"), std::string::npos) << h;
     EXPECT_NE(h.find("#define RTC_TIME_INT_EN_INIT              0x08U"), std::string::npos) << h;
 }

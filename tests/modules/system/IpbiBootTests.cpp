@@ -192,7 +192,7 @@ TEST(IpbiHeader, RoundTripKeepsEveryRegister)
     ASSERT_TRUE(p.Save());
     const std::string text = p.HeaderText();
     EXPECT_NE(text.find("#define IPBI_CS7_STOP_ADDR_INIT           0xABCD1234U"), std::string::npos);
-    EXPECT_NE(text.find("#define STARTUP_BOOT_USE_CS0              0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("#define STARTUP_BOOT_USE_CS0              0\n"), std::string::npos);
     EXPECT_NE(text.find("CS7: 0xFFFF0000 - 0x1234FFFF"), std::string::npos);
 
     TestProject again(kCfg, text.substr(text.find("\n", text.find("APPCFG_EXTCLK")) + 1));
