@@ -22,6 +22,10 @@
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
 #include "CpmIPBI.h"
+#include "CpmLPC.h"
+#include "CpmLPC_CS.h"
+#include "CpmLPC_CSOPT.h"
+#include "CpmLPC_SCLPC.h"
 #include "CpmOSCAN.h"
 #include "CpmOSCANMODS.h"
 #include "CpmPINOUT.h"
@@ -91,10 +95,10 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"OSCANMODS", Make<CpmOSCANMODS>()},
         {"OSCAN", Make<CpmOSCAN>()},
         {"PCI", {}},
-        {"LPC", {}},
-        {"LPC_CS", {}},
-        {"LPC_CSOPT", {}},
-        {"LPC_SCLPC", {}},
+        {"LPC", Make<CpmLPC>()},
+        {"LPC_CS", Make<CpmLPC_CS>()},
+        {"LPC_CSOPT", Make<CpmLPC_CSOPT>()},
+        {"LPC_SCLPC", Make<CpmLPC_SCLPC>()},
         {"XLARB", Make<CpmXLARB>()},
         {"SDRAM", Make<CpmSDRAM>()},
         {"STARTUP", Make<CpmSTARTUP>()},

@@ -1,0 +1,6 @@
+#include "CpmLPC_SCLPC.h"
+
+CpmLPC_SCLPC::CpmLPC_SCLPC(CModuleBase* parent, const ModuleDescriptor& desc)
+    : CModule(parent, &desc, nullptr, 0)
+{
+}
