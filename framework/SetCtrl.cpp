@@ -122,6 +122,18 @@ QObject* InstallEvents(CSetCtrl* ctrl, QWidget* w)
 
 // ---- CSetCtrl ----
 
+void FocusFailedControl(QWidget* w)
+{
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    QLineEdit* e = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        e = c->lineEdit();
+    if (e)
+        e->selectAll();
+}
+
 CSetCtrl::~CSetCtrl()
 {
     CutLinks();
@@ -287,6 +299,12 @@ std::string Pad40(const std::string& s)
 }
 
 } // namespace
+
+void CSetCtrl::LogItemLine(int index, const std::string& itemText) const
+{
+    LogLine(StrFormat("SM[%4d]; LBITEM[%02d]; %s; %s; %s", GetControlId(), index, Pad40(RegisterText()).c_str(),
+                      Pad40(itemText).c_str(), Field40(m_label).c_str()));
+}
 
 // ---- CSetBit ----
 
@@ -581,7 +599,7 @@ int CSetMode::GetSelection(bool* ok, bool interactive)
     if (interactive) {
         ShowMessage(StrFormat("Please enter a value between %d and %d", static_cast<int>(lo), static_cast<int>(hi)),
                     MsgIcon::Error);
-        c->setFocus();
+        FocusFailedControl(c);
     }
     return -1;
 }
@@ -673,8 +691,7 @@ void CSetMode::SelfTest()
         c->setCurrentIndex(i);
         m_loading = false;
         UpdateRegister();
-        LogLine(StrFormat("SM[%4d]; LBITEM[%02d]; %s; %s; %s", GetControlId(), i, Pad40(RegisterText()).c_str(),
-                          Pad40(c->itemText(i).toStdString()).c_str(), Field40(m_label).c_str()));
+        LogItemLine(i, c->itemText(i).toStdString());
     }
     m_loading = true;
     c->setCurrentIndex(beforeIndex);
@@ -797,8 +814,7 @@ void CSetValue::ShowValue(uint32_t value)
 void CSetValue::FailInteractive(const std::string& message)
 {
     ShowMessage(message, MsgIcon::Error);
-    if (m_wnd)
-        m_wnd->setFocus();
+    FocusFailedControl(m_wnd);
 }
 
 bool CSetValue::ParseText(const std::string& textIn, uint32_t& value, bool interactive)
@@ -901,8 +917,7 @@ uint32_t CSetValue::GetValue(bool* ok, bool interactive)
                     if (m_reg && !m_setter)
                         m_reg->value = before;
                     valid = false;
-                    if (m_wnd)
-                        m_wnd->setFocus();
+                    FocusFailedControl(m_wnd);
                 }
             }
         }

@@ -26,6 +26,10 @@ struct BitField {
     uint32_t Write(uint32_t value, uint32_t field) const;
 };
 
+// After a message about its input: the control takes the focus with its text selected, so
+// the user can type the value again at once.
+void FocusFailedControl(QWidget* w);
+
 class CSetCtrl : public ISummaryControl {
 public:
     enum class Kind { Bit, Mode, Value, String };
@@ -75,6 +79,8 @@ protected:
     void ComposeLabel();
     void Notify(int hint);
     void LogLine(const std::string& line) const;
+    // The self-test line of a list item the test just chose.
+    void LogItemLine(int index, const std::string& itemText) const;
 
     REGINFO* m_reg = nullptr;
     int m_width = 16;
