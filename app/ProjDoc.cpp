@@ -24,6 +24,7 @@
 #include "CpmLPC_CS.h"
 #include "CpmLPC_CSOPT.h"
 #include "CpmLPC_SCLPC.h"
+#include "CpmPCI.h"
 #include "CpmPINOUT.h"
 #include "CpmPSC.h"
 #include "CpmPSCMODS.h"
@@ -90,7 +91,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"I2C", {}},
         {"OSCANMODS", {}},
         {"OSCAN", {}},
-        {"PCI", {}},
+        {"PCI", Make<CpmPCI>()},
         {"LPC", Make<CpmLPC>()},
         {"LPC_CS", Make<CpmLPC_CS>()},
         {"LPC_CSOPT", Make<CpmLPC_CSOPT>()},

@@ -427,6 +427,14 @@
 #define LPC_LPC_CS1_INIT                  0x00041700U
 
 /*.
+    LPC_CSOPT Configuration
+--------------------------------------------
+    CS0: Burst Read, Deadcycles Inserted: 1
+.*/
+#define LPC_BURSTCTL_INIT                 0x00000001U
+#define LPC_DEADCYCLE_INIT                0x33333331U /* flash needs a turn-around cycle */
+
+/*.
     ATA Configuration
 --------------------------------------------
     PIO Mode Timing: Detect best PIO Mode (modes 0..4)
