@@ -1,5 +1,7 @@
 #include "ControlTip.h"
 
+#include "FormScrollArea.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -44,12 +46,7 @@ void CControlTip::Show(QWidget* control, const QString& text, const QString& tit
     CloseCurrent();
     if (!control)
         return;
-    for (QWidget* p = control->parentWidget(); p; p = p->parentWidget())
-        if (auto* sa = qobject_cast<QScrollArea*>(p)) {
-            if (sa->widget() && sa->widget()->isAncestorOf(control))
-                sa->ensureWidgetVisible(control, 0, 0);
-            break;
-        }
+    CFormScrollArea::ScrollIntoView(control);
     if (CanMovePointer()) {
         // The pointer goes onto the control, so the movement that closes the tip starts there.
         const QPointer<QWidget> guard(control);

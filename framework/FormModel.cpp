@@ -72,5 +72,6 @@ void FormModel::ClearWidgets()
         n.labelWidget = nullptr;
         n.unitWidget = nullptr;
         n.spinWidget = nullptr;
+        n.cellWidget = nullptr;
     });
 }

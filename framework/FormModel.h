@@ -58,6 +58,7 @@ struct FormNode {
     QWidget* labelWidget = nullptr;
     QWidget* unitWidget = nullptr;
     QWidget* spinWidget = nullptr;
+    QWidget* cellWidget = nullptr; // the box holding label, field, spin and unit together
 
     FormNode* Add(NodeType t);
     bool IsInput() const;

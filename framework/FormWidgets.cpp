@@ -1,14 +1,18 @@
 #include "FormWidgets.h"
 
 #include "Colors.h"
+#include "FlowLayout.h"
 #include "Module.h"
 #include "ModuleSubDlg.h"
 #include "SetCtrl.h"
 #include "UserInteraction.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QHelpEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,10 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,6 +66,26 @@ QString PlainText(const std::string& s)
     return out;
 }
 
+// Check boxes and radio buttons cannot wrap their text: long captions get line breaks
+// between words, so a long option never makes its form wider than the pane.
+QString WrappedButtonText(const QString& text, const QFontMetrics& fm)
+{
+    const int limit = fm.averageCharWidth() * 80;
+    if (fm.horizontalAdvance(text) <= limit)
+        return text;
+    QString out, line;
+    for (const QString& word : text.split(' ')) {
+        const QString next = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(next) > limit) {
+            out += line + '\n';
+            line = word;
+        } else {
+            line = next;
+        }
+    }
+    return out + line;
+}
+
 // Until the mark-up label exists: links become rich-text anchors that report to the form.
 QString MarkupToRichText(const std::string& text)
 {
@@ -92,6 +120,201 @@ QWidget* DefaultMarkup(FormNode& n, CModule* module, CModuleSubDlg*, QWidget* pa
     return l;
 }
 
+// A drop-down no wider than a readable field: long items are elided in the closed box (the
+// tooltip and the open list show them whole), so one long item does not widen its form.
+class CFormCombo : public QComboBox {
+public:
+    static constexpr int kMaxChars = 28;
+    using QComboBox::QComboBox;
+
+    QSize sizeHint() const override { return Capped(QComboBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return Capped(QComboBox::minimumSizeHint()); }
+
+    void showPopup() override
+    {
+        // The open list is as wide as its longest item.
+        if (QAbstractItemView* v = view())
+            v->setMinimumWidth(v->sizeHintForColumn(0) + 2 * v->frameWidth() + 24);
+        QComboBox::showPopup();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* ev) override
+    {
+        if (isEditable()) {
+            QComboBox::paintEvent(ev);
+            return;
+        }
+        QStylePainter p(this);
+        p.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        if (fontMetrics().horizontalAdvance(opt.currentText) > text.width())
+            opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, text.width());
+        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+
+    bool event(QEvent* ev) override
+    {
+        if (ev->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            QStyleOptionComboBox opt;
+            initStyleOption(&opt);
+            const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+            if (fontMetrics().horizontalAdvance(currentText()) > text.width()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(ev)->globalPos(), currentText(), this);
+                return true;
+            }
+        }
+        return QComboBox::event(ev);
+    }
+
+private:
+    QSize Capped(QSize s) const
+    {
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        const QSize text(fontMetrics().horizontalAdvance(QLatin1Char('x')) * kMaxChars, fontMetrics().height());
+        const int cap = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, this).width();
+        s.setWidth(std::min(s.width(), cap));
+        return s;
+    }
+};
+
+// A computed value only ever grows, so fields beside it stay put while the user types.
+class CComputedLabel : public QLabel {
+public:
+    CComputedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    {
+        m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QLabel::sizeHint();
+        m_widest = std::max(m_widest, s.width());
+        s.setWidth(m_widest);
+        return s;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent* ev) override
+    {
+        if (ev->type() == QEvent::FontChange)
+            m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
+        QLabel::changeEvent(ev);
+    }
+
+private:
+    mutable int m_widest = 0;
+};
+
+// The records of a table are laid out one by one (a record may be a sub-dialog of its own);
+// this keeps each column at one width in all of them, so their cells line up.
+class CGridColumns : public QObject {
+public:
+    explicit CGridColumns(QWidget* grid) : QObject(grid) {}
+
+    void AddRecord(QWidget* record, bool heading)
+    {
+        auto* lay = record ? qobject_cast<QGridLayout*>(record->layout()) : nullptr;
+        if (!lay)
+            return;
+        m_records.push_back({record, lay, heading});
+        record->installEventFilter(this);
+        Sync();
+    }
+
+    void Sync()
+    {
+        if (m_syncing)
+            return;
+        m_syncing = true;
+        std::vector<int> widths;
+        for (const Record& r : m_records) {
+            if (!r.widget)
+                continue;
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                QLayoutItem* item = r.layout->itemAt(i);
+                if (!item || !item->widget())
+                    continue;
+                if (widths.size() < static_cast<size_t>(c + cols))
+                    widths.resize(static_cast<size_t>(c + cols), 0);
+                if (cols == 1)
+                    widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
+            }
+        }
+        // A heading over several columns widens only the last of them, and only when it needs more.
+        for (const Record& r : m_records) {
+            if (!r.widget)
+                continue;
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                if (cols < 2 || !r.layout->itemAt(i)->widget())
+                    continue;
+                int sum = (cols - 1) * r.layout->horizontalSpacing();
+                for (int k = c; k < c + cols; ++k)
+                    sum += widths[static_cast<size_t>(k)];
+                const int need = r.layout->itemAt(i)->sizeHint().width();
+                if (need > sum)
+                    widths[static_cast<size_t>(c + cols - 1)] += need - sum;
+            }
+        }
+        for (const Record& r : m_records) {
+            if (!r.widget)
+                continue;
+            for (size_t c = 0; c < widths.size(); ++c)
+                if (r.layout->columnMinimumWidth(static_cast<int>(c)) != widths[c])
+                    r.layout->setColumnMinimumWidth(static_cast<int>(c), widths[c]);
+            const int stretch = static_cast<int>(widths.size());
+            if (r.layout->columnStretch(stretch) != 1)
+                r.layout->setColumnStretch(stretch, 1);
+        }
+        m_syncing = false;
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::LayoutRequest)
+            Sync();
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    struct Record {
+        QPointer<QWidget> widget;
+        QGridLayout* layout;
+        bool heading;
+    };
+    std::vector<Record> m_records;
+    bool m_syncing = false;
+};
+
+CGridColumns* GridColumnsOf(QWidget* w)
+{
+    return w ? w->findChild<CGridColumns*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// The records a sub-dialog adds to a table: its own top-level grid rows.
+void RecordsOf(FormNode& n, std::vector<QWidget*>& out)
+{
+    for (auto& c : n.children) {
+        if (c->type == NodeType::GridRow) {
+            if (c->widget)
+                out.push_back(c->widget);
+        } else if (c->type == NodeType::Column || c->type == NodeType::Row) {
+            RecordsOf(*c, out);
+        }
+    }
+}
+
+constexpr int kGridSpacing = 4;
+
 struct Builder {
     CModule* module;
     CModuleSubDlg* sub;
@@ -102,12 +325,14 @@ struct Builder {
         QWidget* w = nullptr;
         switch (n.type) {
         case NodeType::Check: {
-            auto* b = new QCheckBox(Q(n.text), parent);
+            auto* b = new QCheckBox(parent);
+            b->setText(WrappedButtonText(Q(n.text), b->fontMetrics()));
             w = b;
             break;
         }
         case NodeType::Radio: {
-            auto* b = new QRadioButton(Q(n.text), parent);
+            auto* b = new QRadioButton(parent);
+            b->setText(WrappedButtonText(Q(n.text), b->fontMetrics()));
             b->setAutoExclusive(false);
             if (n.groupStart || !radioGroup) {
                 radioGroup = new QButtonGroup(parent);
@@ -119,20 +344,20 @@ struct Builder {
         }
         case NodeType::List:
         case NodeType::EditList: {
-            auto* c = new QComboBox(parent);
+            auto* c = new CFormCombo(parent);
             c->setEditable(n.type == NodeType::EditList);
             c->setFocusPolicy(Qt::StrongFocus);
             c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             w = c;
             break;
         }
         case NodeType::Number:
         case NodeType::Text: {
             auto* e = new QLineEdit(parent);
-            if (n.minWidth > 0)
-                e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QChar('0')) * (n.minWidth + 2));
-            else if (n.type == NodeType::Number)
-                e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QChar('0')) * 16);
+            // Sized from the font, so a field keeps its width while it is typed in.
+            const int chars = n.minWidth > 0 ? n.minWidth : (n.type == NodeType::Number ? 12 : 20);
+            e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 10);
             w = e;
             break;
         }
@@ -154,26 +379,17 @@ struct Builder {
             break;
         case NodeType::Row: {
             w = new QWidget(parent);
-            auto* lay = new QHBoxLayout(w);
-            lay->setContentsMargins(0, 0, 0, 0);
+            auto* lay = new CFlowLayout(w);
             for (auto& c : n.children)
                 AddInline(*c, w, lay);
-            lay->addStretch(1);
             break;
         }
         case NodeType::Grid:
             w = GridWidget(n, parent);
             break;
-        case NodeType::GridRow: {
-            // Outside a grid a record reads as a row.
-            w = new QWidget(parent);
-            auto* lay = new QHBoxLayout(w);
-            lay->setContentsMargins(0, 0, 0, 0);
-            for (auto& c : n.children)
-                AddInline(*c, w, lay);
-            lay->addStretch(1);
+        case NodeType::GridRow:
+            w = RecordWidget(n, parent);
             break;
-        }
         case NodeType::Group: {
             auto* g = new QGroupBox(Q(n.text), parent);
             ColumnWidget(n, parent, g);
@@ -190,7 +406,7 @@ struct Builder {
             w = g_markupFactory ? g_markupFactory(n, module, sub, parent) : DefaultMarkup(n, module, sub, parent);
             break;
         case NodeType::Computed: {
-            auto* l = new QLabel(Q(n.text), parent);
+            auto* l = new CComputedLabel(Q(n.text), parent);
             l->setTextInteractionFlags(Qt::TextSelectableByMouse);
             w = l;
             break;
@@ -294,33 +510,65 @@ struct Builder {
                 || n.type == NodeType::Text || n.type == NodeType::Computed);
     }
 
-    // A field with its label, spin and unit inside a row.
-    void AddInline(FormNode& n, QWidget* parent, QHBoxLayout* lay)
+    // A field with its label, spin and unit inside a row: one item that wraps as a whole.
+    void AddInline(FormNode& n, QWidget* parent, QLayout* lay)
     {
-        if (n.type == NodeType::Stretch) {
-            lay->addStretch(1);
-            return;
-        }
+        if (n.type == NodeType::Stretch)
+            return; // rows lay out at their natural width
+        QWidget* label = nullptr;
         if (HasLabel(n)) {
             auto* l = new QLabel(Q(n.label), parent);
             n.labelWidget = l;
-            lay->addWidget(l);
+            label = l;
         }
-        if (QWidget* w = Make(n, parent)) {
-            lay->addWidget(w);
-            if (auto* l = qobject_cast<QLabel*>(n.labelWidget))
-                l->setBuddy(w);
+        QWidget* field = Make(n, parent);
+        if (auto* l = qobject_cast<QLabel*>(label); l && field && n.type != NodeType::Computed)
+            l->setBuddy(field);
+        QWidget* spin = MakeSpin(n, parent);
+        QWidget* unit = MakeUnit(n, parent);
+        if (!label && !spin && !unit) {
+            if (field)
+                lay->addWidget(field);
+            return;
         }
-        if (QWidget* s = MakeSpin(n, parent))
-            lay->addWidget(s);
-        if (QWidget* u = MakeUnit(n, parent))
-            lay->addWidget(u);
+        auto* box = new QWidget(parent);
+        auto* hl = new QHBoxLayout(box);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->setSpacing(4);
+        for (QWidget* p : {label, field, spin, unit})
+            if (p) {
+                p->setParent(box);
+                hl->addWidget(p, 0, Qt::AlignVCenter);
+                if (p == field && spin)
+                    hl->addSpacing(-4); // the spin buttons sit on the field
+            }
+        n.cellWidget = box;
+        lay->addWidget(box);
+    }
+
+    // Table cells are dense: texts stay on one line, check boxes and compound cells close up.
+    static void Compact(QWidget* w, const FormNode& c)
+    {
+        if (auto* l = qobject_cast<QLabel*>(w); l && c.type == NodeType::Static)
+            l->setWordWrap(false);
+        if (c.type == NodeType::Check || c.type == NodeType::Radio)
+            w->setStyleSheet(QStringLiteral("spacing: 3px"));
+        if ((c.type == NodeType::Row || c.type == NodeType::Column) && w) {
+            if (auto* flow = dynamic_cast<CFlowLayout*>(w->layout()))
+                flow->SetHorizontalSpacing(4);
+            if (auto* grid = qobject_cast<QGridLayout*>(w->layout()))
+                grid->setVerticalSpacing(0);
+            for (const auto& cc : c.children)
+                if (cc->widget)
+                    Compact(cc->widget, *cc);
+        }
     }
 
     // One cell of a grid: the field with its spin and unit, without the label.
     QWidget* GridCell(FormNode& c, QWidget* parent)
     {
         QWidget* field = Make(c, parent);
+        Compact(field, c);
         QWidget* spin = MakeSpin(c, parent);
         QWidget* unit = MakeUnit(c, parent);
         if (!spin && !unit)
@@ -328,59 +576,90 @@ struct Builder {
         auto* box = new QWidget(parent);
         auto* hl = new QHBoxLayout(box);
         hl->setContentsMargins(0, 0, 0, 0);
-        hl->setSpacing(spin && !unit ? 0 : hl->spacing());
+        hl->setSpacing(4);
         for (QWidget* p : {field, spin, unit})
             if (p) {
                 p->setParent(box);
                 hl->addWidget(p);
+                if (p == field && spin)
+                    hl->addSpacing(-4);
             }
-        hl->addStretch(1);
+        c.cellWidget = box;
         return box;
+    }
+
+    // One record of a table: its cells in the columns of a one-row grid.
+    QWidget* RecordWidget(FormNode& r, QWidget* parent)
+    {
+        auto* w = new QWidget(parent);
+        auto* grid = new QGridLayout(w);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(kGridSpacing);
+        grid->setVerticalSpacing(0);
+        QButtonGroup* saved = radioGroup;
+        radioGroup = nullptr;
+        int col = 0;
+        for (auto& cp : r.children) {
+            if (cp->type != NodeType::Stretch)
+                if (QWidget* cw = GridCell(*cp, w))
+                    grid->addWidget(cw, 0, col, Qt::AlignLeft | Qt::AlignVCenter);
+            ++col;
+        }
+        grid->setColumnStretch(col, 1);
+        radioGroup = saved;
+        r.widget = w;
+        return w;
     }
 
     QWidget* GridWidget(FormNode& n, QWidget* parent)
     {
         auto* w = new QWidget(parent);
-        auto* grid = new QGridLayout(w);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(2);
-        int row = 0;
-        int columns = static_cast<int>(n.items.size());
+        auto* lay = new QVBoxLayout(w);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(2);
+        auto* columns = new CGridColumns(w);
         bool anyHeading = false;
         for (const auto& h : n.items)
             anyHeading = anyHeading || !h.empty();
         if (anyHeading) {
-            for (int col = 0; col < columns; ++col)
-                if (!n.items[col].empty())
-                    grid->addWidget(new QLabel(PlainText(n.items[col]), w), row, col, Qt::AlignLeft | Qt::AlignBottom);
-            ++row;
+            auto* head = new QWidget(w);
+            auto* grid = new QGridLayout(head);
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->setHorizontalSpacing(kGridSpacing);
+            // A heading stands over its column and the columns without heading after it.
+            for (size_t col = 0; col < n.items.size(); ++col) {
+                if (n.items[col].empty())
+                    continue;
+                size_t span = 1;
+                while (col + span < n.items.size() && n.items[col + span].empty())
+                    ++span;
+                grid->addWidget(new QLabel(PlainText(n.items[col]), head), 0, static_cast<int>(col), 1,
+                                static_cast<int>(span), Qt::AlignLeft | Qt::AlignBottom);
+            }
+            lay->addWidget(head);
+            columns->AddRecord(head, true);
         }
-        QButtonGroup* saved = radioGroup;
         for (auto& rp : n.children) {
             FormNode& r = *rp;
-            if (r.type != NodeType::GridRow) {
-                if (QWidget* cw = Make(r, w))
-                    grid->addWidget(cw, row++, 0, 1, -1);
+            QWidget* cw = Make(r, w);
+            if (!cw)
                 continue;
-            }
-            radioGroup = nullptr;
-            int col = 0;
-            for (auto& cp : r.children) {
-                if (cp->type == NodeType::Stretch) {
-                    ++col;
-                    continue;
-                }
-                if (QWidget* cw = GridCell(*cp, w))
-                    grid->addWidget(cw, row, col, Qt::AlignLeft | Qt::AlignVCenter);
-                ++col;
-            }
-            columns = std::max(columns, col);
-            ++row;
+            lay->addWidget(cw);
+            AddRecords(columns, r);
         }
-        radioGroup = saved;
-        grid->setColumnStretch(columns, 1);
         return w;
+    }
+
+    static void AddRecords(CGridColumns* columns, FormNode& r)
+    {
+        if (r.type == NodeType::GridRow) {
+            columns->AddRecord(r.widget, false);
+        } else if (r.type == NodeType::SubDialog && r.sub) {
+            std::vector<QWidget*> records;
+            RecordsOf(r.sub->Model().root, records);
+            for (QWidget* rec : records)
+                columns->AddRecord(rec, false);
+        }
     }
 
     // Labelled fields line up: label, field (with spin), unit.
@@ -390,6 +669,8 @@ struct Builder {
         auto* grid = new QGridLayout(w);
         if (!into)
             grid->setContentsMargins(0, 0, 0, 0);
+        else
+            grid->setContentsMargins(6, 6, 6, 6); // a group's frame is margin enough
         grid->setColumnStretch(3, 1);
         int row = 0;
         QButtonGroup* saved = radioGroup;
@@ -507,9 +788,20 @@ void SetNodeVisible(FormNode& n, bool show)
     n.visible = show;
     if (n.ctrl)
         n.ctrl->SetShown(show);
-    for (QWidget* w : {n.widget, n.labelWidget, n.unitWidget, n.spinWidget})
+    for (QWidget* w : {n.widget, n.labelWidget, n.unitWidget, n.spinWidget, n.cellWidget})
         if (w)
             w->setVisible(show);
+}
+
+void PlaceEmbeddedWidgets(FormNode& host, FormNode& subNode, QWidget* widget)
+{
+    if (!host.widget || !widget)
+        return;
+    if (QLayout* lay = host.widget->layout())
+        lay->addWidget(widget);
+    if (host.type == NodeType::Grid)
+        if (CGridColumns* columns = GridColumnsOf(host.widget))
+            Builder::AddRecords(columns, subNode);
 }
 
 void SetNodeText(FormNode& n, const std::string& text)
@@ -529,7 +821,7 @@ void SetNodeText(FormNode& n, const std::string& text)
     else if (auto* g = qobject_cast<QGroupBox*>(n.widget))
         g->setTitle(Q(text));
     else if (auto* b = qobject_cast<QAbstractButton*>(n.widget))
-        b->setText(Q(text));
+        b->setText(n.type == NodeType::Button ? Q(text) : WrappedButtonText(Q(text), b->fontMetrics()));
     else if (auto* e = qobject_cast<QLineEdit*>(n.widget))
         e->setText(Q(text));
 }

@@ -12,6 +12,9 @@ class CModuleSubDlg;
 // Builds the widgets of a model (sub-dialogs included) and attaches the setting controls.
 QWidget* BuildFormWidgets(FormModel& model, CModule* module, CModuleSubDlg* sub, QWidget* parent);
 
+// Adds the widgets of a sub-dialog embedded after its host's widgets were built.
+void PlaceEmbeddedWidgets(FormNode& host, FormNode& subNode, QWidget* widget);
+
 void SetNodeEnabled(FormNode& n, bool on);
 void SetNodeVisible(FormNode& n, bool show);
 void SetNodeText(FormNode& n, const std::string& text);

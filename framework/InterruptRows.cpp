@@ -146,10 +146,12 @@ void CInterruptRow::DeclareForm(FormBuilder& f)
     const std::string caption = Caption(m_kind, m_source);
     const std::string plain = ReplaceAll(caption, "&", "");
 
-    f.Row([&] {
-        f.Static(caption, IDC_CAPTION).minWidth = 24;
+    f.GridRow([&] {
+        f.Static(caption, IDC_CAPTION);
         if (m_kind != IrqSourceKind::Critical)
             f.Check(IDC_MASK, m_mask, "mask", mask, fl.maskBit, false, plain + " mask");
+        else
+            f.Stretch(); // critical sources cannot be masked: the column stays empty
         std::vector<std::string> items = PriorityItems(m_kind);
         if (m_kind == IrqSourceKind::Main && m_source == 0) {
             // Source 0 has a fixed priority: shown, never written.
@@ -202,14 +204,11 @@ void DeclareInterruptRows(FormBuilder& f, CModule& owner, const std::vector<CInt
     const char* first = kind == IrqSourceKind::Critical ? "Critical Source"
                       : kind == IrqSourceKind::Main     ? "Main Interrupt Source"
                                                         : "Peripheral Source && mask";
-    f.Row([&] {
-        f.Static(heading.empty() ? std::string(first) : heading).minWidth = 24;
-        f.Static("Source Priority");
-        f.Static("Handler Function");
-        f.Static("Using Floats");
+    f.Grid({heading.empty() ? std::string(first) : heading, "", "Source Priority", "Handler Function", "Using Floats"}, [&] {
+        for (CInterruptRow* r : rows)
+            f.Embed(*r);
     });
     for (CInterruptRow* r : rows) {
-        f.Embed(*r);
         // Only records of another module go to the bar's extra list.
         for (REGINFO* rec : r->Records()) {
             bool own = false;

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "FormBuilder.h"
+#include "FormScrollArea.h"
 #include "FormWidgets.h"
 #include "ModuleSubDlg.h"
 #include "SelfTestLog.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <cstdio>
@@ -81,8 +83,7 @@ void CModule::EmbedSubDialog(int placeholderId, CModuleSubDlg* sub)
     if (p && p->widget) {
         QWidget* w = BuildFormWidgets(sub->Model(), this, sub, p->widget);
         n->widget = w;
-        if (auto* lay = p->widget->layout())
-            lay->addWidget(w);
+        PlaceEmbeddedWidgets(*p, *n, w);
         sub->RefreshControls();
     }
 }
@@ -393,12 +394,28 @@ QWidget* CModule::CreateForm(QWidget* parent)
 {
     if (m_form)
         return m_form;
-    auto* sa = new QScrollArea(parent);
+    auto* sa = new CFormScrollArea(parent);
     sa->setWidgetResizable(true);
     sa->setFrameShape(QFrame::NoFrame);
     sa->setObjectName(QString::fromStdString("form_" + Name() + "_" + Kind()));
-    QWidget* inner = BuildFormWidgets(m_model, this, nullptr, sa);
-    inner->setContentsMargins(8, 8, 8, 8);
+    // A heading line names the module above its form.
+    auto* inner = new QWidget(sa);
+    auto* lay = new QVBoxLayout(inner);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->setSpacing(4);
+    auto* heading = new QLabel(QString::fromStdString(DisplayName()), inner);
+    heading->setObjectName("FormHeading");
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.2);
+    heading->setFont(hf);
+    heading->setWordWrap(true);
+    auto* rule = new QFrame(inner);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    lay->addWidget(heading);
+    lay->addWidget(rule);
+    lay->addWidget(BuildFormWidgets(m_model, this, nullptr, inner), 1);
     sa->setWidget(inner);
     m_form = sa;
     QObject::connect(sa, &QObject::destroyed, sa, [this, sa] {

@@ -62,8 +62,8 @@ uint32_t BitField::Write(uint32_t value, uint32_t field) const
     return (value & ~(mask >> -shift)) | ((field & mask) >> -shift);
 }
 
-// ---- widget events every control needs: focus loss writes, focus scrolls the form, and the
-// wheel over a closed list scrolls the form instead of changing the selection ----
+// ---- widget events every control needs: focus loss writes, and the wheel over a closed
+// list scrolls the form instead of changing the selection (the form pane scrolls to the focus) ----
 
 namespace {
 
@@ -87,10 +87,6 @@ protected:
         case QEvent::FocusOut:
             if (m_ctrl->GetWnd())
                 m_ctrl->UpdateRegister();
-            break;
-        case QEvent::FocusIn:
-            if (QScrollArea* sa = EnclosingScrollArea(w))
-                sa->ensureWidgetVisible(m_ctrl->GetWnd() ? m_ctrl->GetWnd() : w, 0, 0);
             break;
         case QEvent::Wheel:
             if (auto* combo = qobject_cast<QComboBox*>(m_ctrl->GetWnd())) {

@@ -104,15 +104,18 @@ void CpmICTL::DeclareForm(FormBuilder& f)
 {
     f.Group("External Interrupts (IRQ pins)", [&] {
         f.Check(IDC_MASTER, m_master, "Master External Enable (all IRQ pins)", R(IRQCTL), 19);
-        for (int i = 0; i < 4; ++i) {
-            const std::string pin = StrFormat("IRQ%d:", i);
-            f.Row([&] {
-                f.Static(pin);
-                f.Check(IDC_IRQ_ENABLE + i, m_irqEnable[static_cast<size_t>(i)], "Enable", R(IRQCTL), 20 + i, false, pin);
-                f.List(IDC_IRQ_SENSE + i, m_irqSense[static_cast<size_t>(i)], "", R(IRQCTL), 8 + 2 * i, 9 + 2 * i,
-                       {kSense[0], kSense[1], kSense[2], kSense[3]}, {}, 0, pin + " Sense");
-            });
-        }
+        f.Grid({"", "", ""}, [&] {
+            for (int i = 0; i < 4; ++i) {
+                const std::string pin = StrFormat("IRQ%d:", i);
+                f.GridRow([&] {
+                    f.Static(pin);
+                    f.Check(IDC_IRQ_ENABLE + i, m_irqEnable[static_cast<size_t>(i)], "Enable", R(IRQCTL), 20 + i, false,
+                            pin);
+                    f.List(IDC_IRQ_SENSE + i, m_irqSense[static_cast<size_t>(i)], "", R(IRQCTL), 8 + 2 * i, 9 + 2 * i,
+                           {kSense[0], kSense[1], kSense[2], kSense[3]}, {}, 0, pin + " Sense");
+                });
+            }
+        });
     });
     f.Group("Critical Interrupt", [&] {
         f.Check(IDC_CRIT_ROUTE, m_critRoute, "Route Critical Interrupt to External Interrupt (0x500)", R(IRQCTL), 31);
@@ -130,20 +133,14 @@ void CpmICTL::DeclareForm(FormBuilder& f)
                                 "before it can be enabled in Interrupt Handlers");
     });
     f.Group("Core Interrupt Handlers", [&] {
-        auto row = [&](int i) {
-            const std::string cap = kCoreCaptions[i];
-            f.Text(IDC_CORE_ROW + i, m_coreHandler[static_cast<size_t>(i)], cap, R(CoreHandlerIndex(kCoreVectors[i])))
-                .minWidth = 20;
-        };
-        f.Row([&] {
-            f.Column([&] {
-                for (int i = 0; i < 9; ++i)
-                    row(i);
-            });
-            f.Column([&] {
-                for (int i = 9; i < kCoreRows; ++i)
-                    row(i);
-            });
+        f.Grid({"", ""}, [&] {
+            for (int i = 0; i < kCoreRows; ++i)
+                f.GridRow([&] {
+                    const std::string cap = kCoreCaptions[i];
+                    f.Static(cap);
+                    f.Text(IDC_CORE_ROW + i, m_coreHandler[static_cast<size_t>(i)], cap,
+                           R(CoreHandlerIndex(kCoreVectors[i])));
+                });
         });
         f.Markup(IDC_SEE_ALSO, "See also the configuration pages for <A HREF=ormix:ICTL/ICTL_MAIN>Main</A> and "
                                "<A HREF=ormix:ICTL/ICTL_PER>Peripheral</A> interrupt controllers. When Interrupt "

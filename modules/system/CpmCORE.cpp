@@ -118,44 +118,49 @@ void CpmCORE::DeclareForm(FormBuilder& f)
 
 void CpmCORE::DeclareBatGroup(FormBuilder& f, int kind)
 {
-    f.Row([&] {
-        f.Static("Supervisor/User BAT Valid bits");
-        f.Static("Effective Address\n(BEPI)");
-        f.Static("Physical Address\n(BRPN)");
-        f.Static("Block Length\n(BL)");
-        f.Static("Protection Bits\n(PP)");
-        f.Static("Cache Control\nW-I-M-G bits");
-    });
     const char letter = kind == IBAT ? 'I' : 'D';
     const std::vector<uint32_t> codes(BlockLengthCodes().begin(), BlockLengthCodes().end());
-    for (int row = 0; row < kBatRows; ++row) {
-        BatRow& b = m_bat[static_cast<size_t>(kind)][static_cast<size_t>(row)];
-        const int u = BatU(kind, row), l = BatL(kind, row);
-        const std::string caption = StrFormat("%cBAT%d:", letter, row);
-        auto id = [&](int item) { return BatId(kind, row, item); };
-        f.Row([&] {
-            f.Static(caption, id(BAT_CAPTION));
-            f.Check(id(BAT_VS), b.vs, "Vs", R(u), 30, false, caption);
-            f.Check(id(BAT_VP), b.vp, "Vp", R(u), 31, false, caption);
-            f.Number(id(BAT_EA), b.ea, "", R(u), 0, 31,
-                     {.hex = true, .bindLabel = caption + " Effective Address", .width = 10});
-            b.ea.SetHandlers([this, u](uint32_t v) { Reg(u).value = EnterAddress(Reg(u).value, v, BlockCode(Reg(u).value)); },
-                             [this, u] { return Reg(u).value & kBatAddressMask; });
-            f.Static("->", id(BAT_ARROW));
-            f.Number(id(BAT_PA), b.pa, "", R(l), 0, 31,
-                     {.hex = true, .bindLabel = caption + " Physical Address", .width = 10});
-            // The physical block has the length of the pair's upper register.
-            b.pa.SetHandlers(
-                [this, u, l](uint32_t v) { Reg(l).value = EnterAddress(Reg(l).value, v, BlockCode(Reg(u).value)); },
-                [this, l] { return Reg(l).value & kBatAddressMask; });
-            f.List(id(BAT_BL), b.bl, "", R(u), 19, 29, kBlockLengths, codes, 0, caption + " Block Length");
-            f.List(id(BAT_PP), b.pp, "", R(l), 30, 31, kProtection, {}, 0, caption + " Protection");
-            f.Check(id(BAT_W), b.w, "W", R(l), 25, false, caption);
-            f.Check(id(BAT_I), b.i, "I", R(l), 26, false, caption);
-            f.Check(id(BAT_M), b.m, "M", R(l), 27, false, caption);
-            f.Check(id(BAT_G), b.g, "G", R(l), 28, false, caption);
-        });
-    }
+    f.Grid({"Supervisor/User\nBAT Valid bits", "Effective\nAddress (BEPI)", "", "Physical\nAddress (BRPN)",
+            "Block Length\n(BL)", "Protection Bits\n(PP)", "Cache Control\nW-I-M-G bits"}, [&] {
+        for (int row = 0; row < kBatRows; ++row) {
+            BatRow& b = m_bat[static_cast<size_t>(kind)][static_cast<size_t>(row)];
+            const int u = BatU(kind, row), l = BatL(kind, row);
+            const std::string caption = StrFormat("%cBAT%d:", letter, row);
+            auto id = [&](int item) { return BatId(kind, row, item); };
+            f.GridRow([&] {
+                f.Row([&] {
+                    f.Static(caption, id(BAT_CAPTION));
+                    f.Check(id(BAT_VS), b.vs, "Vs", R(u), 30, false, caption);
+                    f.Check(id(BAT_VP), b.vp, "Vp", R(u), 31, false, caption);
+                });
+                f.Number(id(BAT_EA), b.ea, "", R(u), 0, 31,
+                         {.hex = true, .bindLabel = caption + " Effective Address", .width = 10});
+                b.ea.SetHandlers(
+                    [this, u](uint32_t v) { Reg(u).value = EnterAddress(Reg(u).value, v, BlockCode(Reg(u).value)); },
+                    [this, u] { return Reg(u).value & kBatAddressMask; });
+                f.Static("->", id(BAT_ARROW));
+                f.Number(id(BAT_PA), b.pa, "", R(l), 0, 31,
+                         {.hex = true, .bindLabel = caption + " Physical Address", .width = 10});
+                // The physical block has the length of the pair's upper register.
+                b.pa.SetHandlers(
+                    [this, u, l](uint32_t v) { Reg(l).value = EnterAddress(Reg(l).value, v, BlockCode(Reg(u).value)); },
+                    [this, l] { return Reg(l).value & kBatAddressMask; });
+                f.List(id(BAT_BL), b.bl, "", R(u), 19, 29, kBlockLengths, codes, 0, caption + " Block Length");
+                f.List(id(BAT_PP), b.pp, "", R(l), 30, 31, kProtection, {}, 0, caption + " Protection");
+                // Two by two, so the table fits its pane.
+                f.Column([&] {
+                    f.Row([&] {
+                        f.Check(id(BAT_W), b.w, "W", R(l), 25, false, caption);
+                        f.Check(id(BAT_I), b.i, "I", R(l), 26, false, caption);
+                    });
+                    f.Row([&] {
+                        f.Check(id(BAT_M), b.m, "M", R(l), 27, false, caption);
+                        f.Check(id(BAT_G), b.g, "G", R(l), 28, false, caption);
+                    });
+                });
+            });
+        }
+    });
 }
 
 void CpmCORE::SetEnabled(int id, bool on)

@@ -80,37 +80,39 @@ void CpmXLARB::DeclareForm(FormBuilder& f)
         f.List(IDC_PARKED_MASTER, m_parkedMaster, "Selected Master:", R(CONFIG), 21, 23, masters);
     });
     f.Group("Sofware-controlled Master Priorities", [&] {
-        f.Row([&] {
-            f.Static("XLB Master");
-            f.Static("SW Priority");
-            f.Static("Priority");
-        });
         const std::vector<std::string> prio = {"0 (Highest)", "1", "2", "3", "4", "5", "6", "7 (Lowest)"};
-        for (int m = 0; m < 8; ++m) {
-            const std::string cap = StrFormat("%d: %s", m, kMasters[m]);
-            // Summary labels without ": " so that the two items of a master stay apart.
-            const std::string who = StrFormat("Master %d (%s)", m, kMasters[m]);
-            f.Row([&] {
-                f.Static(cap);
-                f.Check(IDC_MASTER_ENABLE + m, m_masterEnable[static_cast<size_t>(m)], "Enabled", R(PRIORITY_ENABLE),
-                        31 - m, false, who + " SW Priority");
-                f.List(IDC_MASTER_PRIORITY + m, m_masterPriority[static_cast<size_t>(m)], "", R(PRIORITY), 29 - 4 * m,
-                       31 - 4 * m, prio, {}, 0, who + " Priority");
-            });
-        }
+        f.Grid({"XLB Master", "SW Priority", "Priority"}, [&] {
+            for (int m = 0; m < 8; ++m) {
+                const std::string cap = StrFormat("%d: %s", m, kMasters[m]);
+                // Summary labels without ": " so that the two items of a master stay apart.
+                const std::string who = StrFormat("Master %d (%s)", m, kMasters[m]);
+                f.GridRow([&] {
+                    f.Static(cap);
+                    f.Check(IDC_MASTER_ENABLE + m, m_masterEnable[static_cast<size_t>(m)], "Enabled",
+                            R(PRIORITY_ENABLE), 31 - m, false, who + " SW Priority");
+                    f.List(IDC_MASTER_PRIORITY + m, m_masterPriority[static_cast<size_t>(m)], "", R(PRIORITY),
+                           29 - 4 * m, 31 - 4 * m, prio, {}, 0, who + " Priority");
+                });
+            }
+        });
     });
     f.Group("Bus Access Timeouts", [&] {
-        f.Row([&] {
-            f.Check(IDC_BUS_TO_ENABLE, m_busToEnable, "Bus Activity Timeout Enabled", R(CONFIG), 28);
-            f.Number(IDC_BUS_TO, m_busTo, "", R(BUS_TIME_OUT), 0, 31, {.zeroAllowed = true, .unit = "clocks", .width = 12});
-        });
-        f.Row([&] {
-            f.Check(IDC_DATA_TO_ENABLE, m_dataToEnable, "Data Tenure Timeout Enabled", R(CONFIG), 29);
-            f.Number(IDC_DATA_TO, m_dataTo, "", R(DATA_TIME_OUT), 4, 31, {.zeroAllowed = true, .unit = "x 16 clocks", .width = 12});
-        });
-        f.Row([&] {
-            f.Check(IDC_ADDR_TO_ENABLE, m_addrToEnable, "Address Tenure Timeout Enabled", R(CONFIG), 30);
-            f.Number(IDC_ADDR_TO, m_addrTo, "", R(ADD_TIME_OUT), 4, 31, {.zeroAllowed = true, .unit = "x 16 clocks", .width = 12});
+        f.Grid({"", ""}, [&] {
+            f.GridRow([&] {
+                f.Check(IDC_BUS_TO_ENABLE, m_busToEnable, "Bus Activity Timeout Enabled", R(CONFIG), 28);
+                f.Number(IDC_BUS_TO, m_busTo, "", R(BUS_TIME_OUT), 0, 31,
+                         {.zeroAllowed = true, .unit = "clocks", .width = 12});
+            });
+            f.GridRow([&] {
+                f.Check(IDC_DATA_TO_ENABLE, m_dataToEnable, "Data Tenure Timeout Enabled", R(CONFIG), 29);
+                f.Number(IDC_DATA_TO, m_dataTo, "", R(DATA_TIME_OUT), 4, 31,
+                         {.zeroAllowed = true, .unit = "x 16 clocks", .width = 12});
+            });
+            f.GridRow([&] {
+                f.Check(IDC_ADDR_TO_ENABLE, m_addrToEnable, "Address Tenure Timeout Enabled", R(CONFIG), 30);
+                f.Number(IDC_ADDR_TO, m_addrTo, "", R(ADD_TIME_OUT), 4, 31,
+                         {.zeroAllowed = true, .unit = "x 16 clocks", .width = 12});
+            });
         });
     });
     f.Group("Address Snooping", [&] {
