@@ -1,6 +1,7 @@
 #include "ProjDoc.h"
 
 #include "CpmATA.h"
+#include "CpmBDLC.h"
 #include "CpmCDM.h"
 #include "CpmCDM_ENA.h"
 #include "CpmCORE.h"
@@ -34,6 +35,7 @@
 #include "CpmSIM.h"
 #include "CpmSLT.h"
 #include "CpmSLTIMERS.h"
+#include "CpmSPI.h"
 #include "CpmSTARTUP.h"
 #include "CpmSTARTUP_BOOT.h"
 #include "CpmXLARB.h"
@@ -61,7 +63,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"CDM_ENA", Make<CpmCDM_ENA>()},
         {"ETH", Make<CpmETH>()},
         {"ETH_FIFO", Make<CpmETH_FIFO>()},
-        {"BDLC", {}},
+        {"BDLC", Make<CpmBDLC>()},
         {"CORE", Make<CpmCORE>()},
         {"IPBI", Make<CpmIPBI>()},
         {"SIM", Make<CpmSIM>()},
@@ -80,7 +82,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"GPT", Make<CpmGPT>()},
         {"SLTIMERS", Make<CpmSLTIMERS>()},
         {"SLT", Make<CpmSLT>()},
-        {"SPI", {}},
+        {"SPI", Make<CpmSPI>()},
         {"SDMA", {}},
         {"SDMA_PRI", {}},
         {"RTC", Make<CpmRTC>()},

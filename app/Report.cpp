@@ -2,7 +2,6 @@
 
 #include "ClockSummary.h"
 #include "Module.h"
-#include "ModuleSubDlg.h"
 #include "ProgramInfo.h"
 #include "ProjDoc.h"
 #include "SavePreview.h"
@@ -44,23 +43,20 @@ ModuleReport Collect(CModuleBase* m)
     if (auto* cm = dynamic_cast<CModule*>(m)) {
         // The summary reads the enabling states, as a save does.
         cm->UpdateControlStates();
-        auto take = [&](FormNode& n) {
-            if (n.type != NodeType::Computed || n.id == 0 || !n.IsVisibleInTree())
+        cm->ForEachComputed([&](FormNode& n, int id) {
+            if (!n.IsVisibleInTree())
                 return;
             Value v;
-            v.id = n.id;
+            v.id = id;
             v.caption = Caption(n);
             v.text = n.text;
-            v.why = cm->GetDerivation(n.id);
+            v.why = cm->GetDerivation(id);
             v.unit = n.unit.empty() && v.why ? derivation::ResultUnit(*v.why) : n.unit;
-            v.value = cm->ShownValue(n.id);
+            v.value = cm->ShownValue(id);
             if (!v.value)
                 v.value = derivation::ParseShown(n.text);
             r.values.push_back(v);
-        };
-        cm->Model().ForEach(take);
-        for (CModuleSubDlg* s : cm->SubDialogs())
-            s->Model().ForEach(take);
+        });
     }
     std::string text = BuildSummaryText(m->SummaryItems());
     size_t start = 0;

@@ -225,32 +225,46 @@ void CModule::SetControlText(int id, const std::string& text)
     if (FormNode* n = FindNode(id)) {
         SetNodeText(*n, text);
         if (n->type == NodeType::Computed)
-            why::Refresh(this, *n);
+            why::Refresh(this, *n, id);
     }
 }
 
 void CModule::OnDerivationChanged(int id)
 {
     if (FormNode* n = FindNode(id))
-        why::Refresh(this, *n);
+        why::Refresh(this, *n, id);
+}
+
+void CModule::ForEachComputed(const std::function<void(FormNode&, int)>& fn)
+{
+    m_model.ForEach([&](FormNode& n) {
+        if (n.type == NodeType::Computed && n.id)
+            fn(n, n.id);
+    });
+    for (CModuleSubDlg* s : SubDialogs())
+        s->Model().ForEach([&](FormNode& n) {
+            if (n.type == NodeType::Computed && n.id)
+                fn(n, (s->Id() << 16) | n.id);
+        });
 }
 
 std::vector<std::string> CModule::CheckDerivations()
 {
     std::vector<std::string> lines;
-    m_model.ForEach([&](FormNode& n) {
-        if (n.type != NodeType::Computed || n.id == 0)
+    ForEachComputed([&](FormNode& n, int id) {
+        // A page that is not shown has nothing to explain.
+        if (!n.IsVisibleInTree())
             return;
         std::string caption = n.label.empty() ? n.text : n.label;
         while (!caption.empty() && caption.back() == ':')
             caption.pop_back();
-        const std::string name = StrFormat("%s (%d)", caption.c_str(), n.id);
-        const Derivation* d = GetDerivation(n.id);
+        const std::string name = StrFormat("%s (%d)", caption.c_str(), id);
+        const Derivation* d = GetDerivation(id);
         if (!d || d->Empty()) {
             lines.push_back("No derivation: " + name);
             return;
         }
-        std::optional<double> shown = ShownValue(n.id);
+        std::optional<double> shown = ShownValue(id);
         if (!shown)
             shown = derivation::ParseShown(n.text);
         if (!shown)
@@ -430,7 +444,7 @@ QWidget* CModule::CreateForm(QWidget* parent)
     });
     if (m_doc)
         m_doc->AddView(this);
-    m_model.ForEach([this](FormNode& n) { why::Install(this, n); });
+    ForEachComputed([this](FormNode& n, int id) { why::Install(this, n, id); });
     OnFormCreated();
     // The initial update: show the registers, recompute, validate.
     OnUpdate(nullptr, HINT_SHOW_ALL, nullptr);

@@ -5,6 +5,7 @@
 #include "ModuleBase.h"
 #include "ProjDocBase.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -56,6 +57,9 @@ public:
     // The computed displays of the form whose derivation is missing or disagrees with the value
     // shown, one line each (empty: all explain themselves).
     std::vector<std::string> CheckDerivations();
+    // Every computed display of the form and its sub-dialogs with its id in the module (a
+    // sub-dialog's id in the high 16 bits).
+    void ForEachComputed(const std::function<void(FormNode&, int id)>& fn);
     void ShowWarningControl(int id, bool condition, const std::string& detail) override;
     void OnUpdate(void* sender, int hint, void* object) override;
 

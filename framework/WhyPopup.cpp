@@ -19,9 +19,9 @@ namespace {
 
 QPointer<QFrame> g_popup;
 
-std::string PlainExplanation(CModule* module, const FormNode& n)
+std::string PlainExplanation(CModule* module, const FormNode& n, int id)
 {
-    const Derivation* d = module->GetDerivation(n.id);
+    const Derivation* d = module->GetDerivation(id);
     if (!d || d->Empty())
         return {};
     std::string shown = n.text;
@@ -54,23 +54,23 @@ private:
 
 } // namespace
 
-void Install(CModule* module, FormNode& n)
+void Install(CModule* module, FormNode& n, int id)
 {
     if (n.type != NodeType::Computed || !n.widget || n.widget->property("ormixWhy").toBool())
         return;
     n.widget->setProperty("ormixWhy", true);
-    auto* f = new Filter(module, n.id, n.widget);
+    auto* f = new Filter(module, id, n.widget);
     n.widget->installEventFilter(f);
     if (n.labelWidget)
-        n.labelWidget->installEventFilter(new Filter(module, n.id, n.labelWidget));
-    Refresh(module, n);
+        n.labelWidget->installEventFilter(new Filter(module, id, n.labelWidget));
+    Refresh(module, n, id);
 }
 
-void Refresh(CModule* module, FormNode& n)
+void Refresh(CModule* module, FormNode& n, int id)
 {
     if (n.type != NodeType::Computed || !n.widget)
         return;
-    const std::string text = PlainExplanation(module, n);
+    const std::string text = PlainExplanation(module, n, id);
     const QString tip = QString::fromStdString(text);
     n.widget->setToolTip(tip);
     if (n.labelWidget)
@@ -82,7 +82,7 @@ void Refresh(CModule* module, FormNode& n)
 std::string Text(CModule* module, int id)
 {
     FormNode* n = module ? module->FindNode(id) : nullptr;
-    return n ? PlainExplanation(module, *n) : std::string();
+    return n ? PlainExplanation(module, *n, id) : std::string();
 }
 
 bool Show(CModule* module, int id)

@@ -9,9 +9,10 @@ struct FormNode;
 
 namespace why {
 
-// Binds the display's widgets (after the form was built) and keeps their tooltip current.
-void Install(CModule* module, FormNode& node);
-void Refresh(CModule* module, FormNode& node);
+// Binds the display's widgets (after the form was built) and keeps their tooltip current; id is
+// the display's id in the module (a sub-dialog's id in its high 16 bits).
+void Install(CModule* module, FormNode& node, int id);
+void Refresh(CModule* module, FormNode& node, int id);
 // The explanation of display id in words with the value shown; empty without a derivation.
 std::string Text(CModule* module, int id);
 // Opens the popup below the display's value; false when the display has no derivation.

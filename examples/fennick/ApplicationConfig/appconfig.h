@@ -45,10 +45,10 @@
 /*.
     CDM_ENA Configuration
 --------------------------------------------
-    Peripheral clocks disabled: PCI BUS, SPI, BDLC, Infrared Receive,
+    Peripheral clocks disabled: PCI BUS, BDLC, Infrared Receive,
         Infra Red Transmit, PSC6
 .*/
-#define CDM_CLK_ENABLES_INIT              0x00FBF0EFU
+#define CDM_CLK_ENABLES_INIT              0x00FBF8EFU
 
 /*.
     IPBI Configuration
@@ -198,12 +198,12 @@
     ATA Chip Selects: ATA chip selects 0,1 on CS4 and CS5 pins
     PSC1 Mode: UART1 without CD
     PSC2 Mode: CAN1/2
-    PSC3 Mode: UART3 without CD
+    PSC3 Mode: SPI, UART3 without CD
     PSC6 Mode: All  IrDA/IR pins are GPIOs
     USB Mode: USB
     Ethernet Mode: Ethernet 18-wire with MII
 .*/
-#define GPIO_PORT_CONFIG_INIT             0x0105D414U
+#define GPIO_PORT_CONFIG_INIT             0x0105DC14U
 #define GPIO_SIMPLE_GPIOE_INIT            0x30000000U
 #define GPIO_SIMPLE_DDR_INIT              0x30000000U
 #define GPIO_SIMPLE_DVO_INIT              0x10000000U /* LED1 on at power-up */
@@ -397,6 +397,18 @@
 .*/
 #define I2C1_MFDR_INIT                    0x16U
 #define I2C1_MCR_INIT                     0xC0U
+
+/*.
+    SPI Configuration
+--------------------------------------------
+    SPI Module Enabled: Enabled , Master Mode, Slave Select OE: Enabled
+    Clock Divider: 4 (1*2^2), SPI Clock: 16.5 MHz
+.*/
+#define SPI_SPICR1_INIT                   0x56U /* master for the on-board serial flash */
+#define SPI_SPICR2_INIT                   0x02U
+#define SPI_SPIBR_INIT                    0x01U
+#define SPI_SPIPORT_INIT                  0x08U
+#define SPI_SPIDDR_INIT                   0x0EU
 
 /*.
     SDRAM Configuration
