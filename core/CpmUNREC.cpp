@@ -82,11 +82,7 @@ bool CpmUNREC::WriteMacros(std::string& out)
     out = "\n\n/*.\n    User definitions\n    " + std::string(17, '-') + " \n.*/\n";
     for (const Definition& d : m_defs) {
         if (d.IsDirective()) {
-            out += d.text;
-            // A final backslash would join the next line.
-            if (!d.text.empty() && d.text.back() == '\\')
-                out += "/**/";
-            out += "\n";
+            out += SafeDirectiveText(d.text) + "\n";
             continue;
         }
         if (taken.count(d.name))

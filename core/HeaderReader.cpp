@@ -8,6 +8,7 @@
 #include "TextUtil.h"
 #include "UserInteraction.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -312,6 +313,20 @@ PreambleEnd FindPreambleEnd(const std::string& text)
     return end;
 }
 
+// True when a block comment opened in the text is still open at its end.
+bool EndsInComment(const std::string& text)
+{
+    Scanner sc(text);
+    std::string tok;
+    bool lineStart = false;
+    bool open = false;
+    while (sc.Next(tok, lineStart)) {
+        const auto* d = sc.Tk().CurrentDelimiter();
+        open = d && d->open == "/*" && !sc.Tk().Closed();
+    }
+    return open;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines)
 {
     std::string s;
@@ -331,6 +346,9 @@ void ParseHeaderText(const std::string& bytes, MacroTable& table)
 
     const PreambleEnd pre = FindPreambleEnd(text);
     table.preamble = text.substr(0, pre.cut);
+    // Left open, the comment would swallow the banner written after the preamble.
+    if (EndsInComment(table.preamble))
+        table.preamble += " */";
     const std::string body = text.substr(pre.cut);
 
     // Lines are counted from the cut on; the comment above the first definition still counts.
@@ -389,7 +407,9 @@ void ParseHeaderText(const std::string& bytes, MacroTable& table)
             comment = TrimRight(comment);
             if (wasFresh && open.back().guardName == name)
                 open.back().guardLike = true;
-            table.Define(name, value, comment, conditional());
+            // "#ifndef X / #define X ..." is a default for X: a condition of X's own.
+            const bool ownCondition = std::any_of(open.begin(), open.end(), [&](const Open& o) { return o.guardName == name; });
+            table.Define(name, value, comment, ownCondition || conditional());
             break;
         }
         case DirKind::Open:

@@ -151,6 +151,14 @@ bool HeaderTokenizer::NextToken(std::string& out, bool sameLine, bool skipCommen
                     break;
                 }
                 if (c == '\\' && m_continuation && Peek() == '\n') {
+                    // A continued line joins the word with what follows it, as in C.
+                    Get();
+                    const int next = Peek();
+                    if (next != kEof && !IsSpace(static_cast<char>(next))) {
+                        m_consumed += 2;
+                        continue;
+                    }
+                    Unget('\n');
                     Unget(c);
                     break;
                 }

@@ -169,6 +169,34 @@ std::string SafeMacroBody(const std::string& body)
     return body;
 }
 
+std::string SafeDirectiveText(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            size_t stop = 0;
+            const size_t close = LiteralEnd(text, i, stop);
+            i = close == std::string::npos ? stop : close + 1;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos)
+                break;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t close = text.find("*/", i + 2);
+            if (close == std::string::npos)
+                return TrimRight(text.substr(0, i));
+            i = close + 2;
+        } else {
+            ++i;
+        }
+    }
+    // A final backslash would join the next line.
+    if (!text.empty() && text.back() == '\\')
+        return text + "/**/";
+    return text;
+}
+
 std::string CutMacroBody(const std::string& body, size_t n)
 {
     if (body.size() <= n)

@@ -25,6 +25,9 @@ bool WriteHeader(CProjDocBase& doc, const std::string& path, const std::string& 
 // definition would end there) are cut off, and a final backslash, which would join the next
 // line, gets an empty comment after it.
 std::string SafeMacroBody(const std::string& body);
+// A preprocessor line as the user wrote it, less a comment that never closes (it would swallow
+// the lines after it); a final backslash gets an empty comment after it.
+std::string SafeDirectiveText(const std::string& text);
 // The body cut to at most n characters and still writable as above.
 std::string CutMacroBody(const std::string& body, size_t n);
 

@@ -166,7 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (int i = 0; i < m->RegisterCount(); ++i)
                     generated.insert(MacroName(*m, m->Reg(i)));
             for (const auto& [name, def] : before) {
-                if (generated.count(name))
+                // A literal left open is closed when written.
+                const std::string body = ormix::Trim(def);
+                if (generated.count(name) || SafeMacroBody(body) != body)
                     continue;
                 auto it = after.find(name);
                 if (it == after.end() || it->second != def)

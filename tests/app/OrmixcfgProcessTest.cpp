@@ -316,6 +316,29 @@ TEST(Check, ReportsWithoutTouchingAnything)
     EXPECT_NE(bad.err.find("File not found"), std::string::npos);
 }
 
+TEST(Check, ReportsWhatWouldStopASave)
+{
+    TempDir dir("check");
+    const fs::path project = CopyExample(dir);
+    std::string text = ReadFileBytes(HeaderOf(project));
+    // A parking field of 1: no item of the list has it, so a save is refused.
+    text = std::regex_replace(text, std::regex("#define XLARB_CONFIG_INIT +0x[0-9A-F]+U"), "#define XLARB_CONFIG_INIT 0x00002026U");
+    WriteFileBytes(HeaderOf(project), text);
+
+    ProcessResult json = Ormixcfg({"--check", "--json", project.string()});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    ASSERT_TRUE(root["errors"].isArray()) << json.out;
+    const QJsonArray errors = root["errors"].toArray();
+    ASSERT_EQ(errors.size(), 1) << json.out;
+    EXPECT_NE(errors[0].toObject()["text"].toString().toStdString().find("holds a value none of its items has"),
+              std::string::npos);
+    ProcessResult plain = Ormixcfg({"--check", project.string()});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_EQ(plain.out.rfind("Error: ", 0), 0u) << plain.out;
+    EXPECT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 1) << "the save it predicts is refused";
+}
+
 TEST(SelfTest, LogAppendsAndTheHeaderStaysAsItWas)
 {
     TempDir dir("selftest");

@@ -49,7 +49,8 @@ TEST(HeaderTokenizer, WordsLiteralsAndComments)
         {"/*. mark .*/", {{" mark ", "/*."}}},
         {"/**/ /*.*/ x", {{"", "/*"}, {"*/ x", "/*."}}},             // "/*." switches the region; it needs ".*/"
         {"// line\nw", {{" line", "//"}, {"w", ""}}},
-        {"a\\\nb", {{"a", ""}, {"b", ""}}},                          // backslash-newline is whitespace
+        {"a\\\nb", {{"ab", ""}}},                                  // a continued line joins the word, as in C
+        {"a\\\n b", {{"a", ""}, {"b", ""}}},                         // and is whitespace before a blank
         {"a\r\nb", {{"a", ""}, {"b", ""}}},
         {"/* never closed", {{" never closed", "/*"}}},
         {"\"open", {{"open", "\""}}},
@@ -139,6 +140,7 @@ TEST(HeaderReader, Definitions)
         {"unterminated literal: closed at its line", "#define A \"open\n#define B 2\n", {{"A", "\"open\""}, {"B", "2"}}, "", "\n"},
         {"escaped quotes", "#define Q '\\''\n#define S \"a\\\"b\" /* c */\n#define N 3\n",
          {{"Q", "'\\''"}, {"S", "\"a\\\"b\"", " c"}, {"N", "3"}}, "", "\n"},
+        {"a continued line joins a word", "#define STARTUP_AUTO\\\nINIT 0x1\\\n0U\n", {{"STARTUP_AUTOINIT", "0x10U"}}, "", "\n"},
         {"a comment in a value is a blank", "#define V foo/**/bar\n", {{"V", "foo bar"}}, "", "\n"},
         {"a line comment ending in a backslash continues", "#define A 1 // x \\\n#define B 2\n#define C 3\n",
          {{"A", "1", " x \\\n#define B 2"}, {"C", "3"}}, "", "\n"},
@@ -193,6 +195,8 @@ TEST(HeaderReader, PreambleGuardAndTrailer)
         {"the guard and the banner", "#ifndef G\n#define G\n" + banner + "#define A 1\n" + end + "#endif\n",
          {{"A", "1"}}, "#ifndef G\n#define G", "#endif\n"},
         {"empty preamble", banner + "#define A 1\n" + end, {{"A", "1"}}, "", "\n"},
+        {"a comment left open is closed at the end of the preamble", "text /* never closed\n#define A 1\n", {},
+         "text /* never closed\n#define A 1\n */", "\n"},
         {"definitions after the end marker stay in the trailer", banner + end + "#define LATE 1\n", {}, "",
          "#define LATE 1\n"},
         {"a comment ending on the first definition's line stays whole", "/* one\n * two */ #define A 1\n",
@@ -302,6 +306,30 @@ TEST(LoadRegisters, InvalidValuesAreReportedOnceAndTakeTheResetValue)
     EXPECT_EQ(h->value, 1u) << "an empty string register still counts as given";
     EXPECT_FALSE(l.doc.Macros().Find("TST_CONFIG_INIT")->claimed) << "kept as a user definition";
     EXPECT_EQ(l.m->FindRegister("CONFIG_INIT")->userText, REGINFO::UserText::Kept);
+}
+
+TEST(LoadRegisters, WhatCannotBeKeptAsWrittenIsReportedOnce)
+{
+    Loaded l("#define TST_CTRL_INIT 0x1FF\n"
+             "#if BOARD == 2\n#define TST_MODE_INIT 0x3\n#endif\n"
+             "#ifndef TST_CONFIG_INIT\n#define TST_CONFIG_INIT 0x10 | 0x20\n#endif\n"
+             "#define TST_NAME \"" + std::string(85, 'n') + "\"\n");
+    EXPECT_TRUE(l.ui.entries.empty());
+    EXPECT_EQ(l.m->FindRegister("CTRL_INIT")->value, 0xFFu);
+    EXPECT_EQ(l.m->FindRegister("MODE_INIT")->value, 3u) << "claimed from inside the conditional";
+    EXPECT_EQ(l.m->FindRegister("CONFIG_INIT")->value, 0x30u);
+    EXPECT_EQ(l.m->LoadNotes(),
+              (std::vector<std::string>{
+                  "TST_CONFIG_INIT is defined inside a conditional group; the generated part writes it without the condition",
+                  "TST_MODE_INIT is defined inside a conditional group; the generated part writes it without the condition",
+                  "TST_CTRL_INIT: the value 0x1FF is wider than the register (8 bits); 0xFF is kept",
+                  "TST_NAME: the text is longer than 79 characters and was cut",
+              }));
+    l.m->ShowLoadNotes();
+    EXPECT_EQ(l.doc.Warnings().size(), 4u) << "one warning each";
+    l.m->MarkSaved();
+    l.m->ShowLoadNotes();
+    EXPECT_TRUE(l.doc.Warnings().empty()) << "the saved header holds what they spoke of";
 }
 
 TEST(LoadRegisters, QuotesCapacitiesAndNonQuoted)

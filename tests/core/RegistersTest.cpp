@@ -1,5 +1,6 @@
 // Register records: macro names, header value texts, bit masks, reset overrides, the change
 // and modified checks, and records that never move.
+#include "CExpression.h"
 #include "CoreFixtures.h"
 #include "HeaderReader.h"
 #include "Registers.h"
@@ -182,4 +183,83 @@ TEST(TextUtil, LeadingDoubleAndCrLf)
     EXPECT_DOUBLE_EQ(ormix::ParseLeadingDouble("L"), 0.0);
     EXPECT_EQ(ormix::ToCrLf("a\nb\n"), "a\r\nb\r\n");
     EXPECT_EQ(ormix::FromCrLf("a\r\nb\rc\r\n"), "a\nb\rc\n");
+}
+
+TEST(CExpression, ConstantExpressionsWithTheTargetsTypes)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t value; // as a signed number
+        bool isUnsigned;
+    } cases[] = {
+        {"0x10 | 0x20", true, 0x30, false},
+        {"(5)", true, 5, false},
+        {"1 << 3", true, 8, false},
+        {"1 + 2 * 3", true, 7, false},            // precedence
+        {"(1 + 2) * 3", true, 9, false},
+        {"1 | 2 ^ 3 & 4", true, 3, false},        // & before ^ before |
+        {"8 >> 1 + 1", true, 2, false},           // + before >>
+        {"1 < 2 == 1", true, 1, false},
+        {"~0", true, -1, false},
+        {"~0u", true, 0xFFFFFFFF, true},          // unsigned int has 32 bits
+        {"-1 < 0u", true, 0, false},              // the usual conversions make -1 unsigned
+        {"1 << 31", true, INT32_MIN, false},
+        {"0xFFFFFFFF", true, 0xFFFFFFFF, true},   // a hexadecimal literal becomes unsigned int
+        {"4294967296", true, 4294967296, false},  // long long
+        {"0x1234UL", true, 0x1234, true},
+        {"010 + 0x10", true, 24, false},
+        {"'A'", true, 65, false},
+        {"'\\n' + '\\x01'", true, 11, false},
+        {"1 ? 2 : 3", true, 2, false},
+        {"0 && 1 / 0", true, 0, false},           // not evaluated
+        {"!5 || 2 > 1", true, 1, false},
+        {"- -3", true, 3, false},
+        {"1 / 0", false, 0, false},
+        {"1 << 32", false, 0, false},
+        {"08", false, 0, false},
+        {"1.5", false, 0, false},
+        {"BASE + 1", false, 0, false},
+        {"(uint32_t)5", false, 0, false},
+        {"0x10,", false, 0, false},
+        {"(1", false, 0, false},
+        {"1 2", false, 0, false},
+        {"", false, 0, false},
+        {"x = 1", false, 0, false},
+        {"1ULU", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        CConstant v;
+        EXPECT_EQ(EvaluateCConstant(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v.Signed(), c.value) << c.text;
+            EXPECT_EQ(v.isUnsigned, c.isUnsigned) << c.text;
+        }
+    }
+}
+
+TEST(CExpression, FittingARegister)
+{
+    struct Case {
+        const char* text;
+        int bits;
+        bool fits;
+        uint32_t value;
+    } cases[] = {
+        {"0xFF", 8, true, 0xFF},
+        {"0x1FF", 8, false, 0xFF},
+        {"-1", 8, true, 0xFF},
+        {"-128", 8, true, 0x80},
+        {"-129", 8, false, 0x7F},
+        {"0xFFFFFFFF", 32, true, 0xFFFFFFFF},
+        {"0x100000000", 32, false, 0},
+        {"-1", 32, true, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        CConstant v;
+        ASSERT_TRUE(EvaluateCConstant(c.text, v)) << c.text;
+        uint32_t r = 7;
+        EXPECT_EQ(FitRegister(v, c.bits, r), c.fits) << c.text;
+        EXPECT_EQ(r, c.value) << c.text;
+    }
 }

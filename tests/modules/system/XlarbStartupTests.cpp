@@ -119,3 +119,21 @@ TEST(Sim, OverviewLinksEveryTimer)
     EXPECT_FALSE(sim->IsSelectable());
     EXPECT_FALSE(sim->IsIncluded());
 }
+
+TEST(Xlarb, FourKByteSnoopWindowIsCodeOneAndReadsCodeEleven)
+{
+    TestApp();
+    for (const char* code : {"0x12345001U", "0x1234500BU"}) {
+        TestProject p("XLARB XLARB NONE -\n", std::string("#define XLARB_SNOOP_WINDOW_INIT ") + code + "\n");
+        auto* x = p.Get<CpmXLARB>("XLARB");
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->Reg(CpmXLARB::SNOOP_WINDOW).value, 0x12345001u) << code;
+        EXPECT_FALSE(x->IsModified()) << "the same size is no change";
+        x->CreateForm(nullptr);
+        auto* size = qobject_cast<QComboBox*>(x->FindControl(CpmXLARB::IDC_SNOOP_SIZE));
+        EXPECT_EQ(size->currentText().toStdString(), "4 KByte") << code;
+        x->DestroyForm();
+        ASSERT_TRUE(p.Save()) << "a header with either code can be saved";
+        EXPECT_NE(p.HeaderText().find("XLARB_SNOOP_WINDOW_INIT           0x12345001U"), std::string::npos) << p.HeaderText();
+    }
+}
