@@ -1,5 +1,7 @@
 #include "BarRegsView.h"
 
+#include <algorithm>
+
 #include "Colors.h"
 #include "ModuleBase.h"
 #include "Registers.h"
@@ -36,11 +38,11 @@ CRegRow::CRegRow(REGINFO* record, CModuleBase* owner, QWidget* parent)
     m_name->setText(QString::fromStdString(NameText(owner, *record)));
     m_name->setCursorPosition(0);
     const QFontMetrics fm(font());
-    m_name->setMinimumWidth(fm.horizontalAdvance(QString(22, QChar('M'))) / 2);
-    m_value->setMaximumWidth(fm.horizontalAdvance(QStringLiteral("0x00000000")) + 16);
+    m_value->setFixedWidth(fm.horizontalAdvance(QStringLiteral("0x00000000")) + 16);
     m_value->setObjectName(QString::fromStdString("reg_" + record->name));
-    lay->addWidget(m_name, 1);
+    lay->addWidget(m_name, 0);
     lay->addWidget(m_value, 0);
+    lay->addStretch(1);
     TakeSnapshot();
     ShowValue();
 }
@@ -67,7 +69,7 @@ void CRegRow::ShowValue()
     // Only the changed colour is set; otherwise the field follows the desktop's palette.
     QPalette pal;
     if (m_changed)
-        pal.setColor(QPalette::Text, QColor(192, 0, 0));
+        pal.setColor(QPalette::Text, ReadableColor(kChangedRegisterColor, pal.color(QPalette::Base)));
     m_value->setPalette(pal);
 }
 
@@ -197,7 +199,12 @@ void CBarRegsView::Rebuild()
         // Nothing of its own to show: the parent module's registers stand in.
         m_current = m->ParentModule();
     }
+    // Every name shows whole, and the value fields line up beside the longest one.
+    int nameWidth = 0;
+    for (CRegRow* row : m_rows)
+        nameWidth = std::max(nameWidth, row->NameField()->fontMetrics().horizontalAdvance(row->NameField()->text()) + 8);
     for (CRegRow* row : m_rows) {
+        row->NameField()->setFixedWidth(nameWidth);
         QObject::connect(row->ValueField(), &QLineEdit::returnPressed, row, [this, row] { TakeRow(row); });
         row->show();
     }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -113,6 +114,7 @@ void CBarWarnView::Rebuild()
         auto* row = new QTreeWidgetItem(m_list);
         row->setText(0, QString::fromStdString(w->module ? w->module->DisplayName() : std::string()));
         row->setText(1, QString::fromStdString(w->text));
+        row->setIcon(1, style()->standardIcon(QStyle::SP_MessageBoxWarning));
         row->setToolTip(1, QString::fromStdString(w->text));
         row->setData(0, kModuleRole, QVariant::fromValue<void*>(w->module));
         row->setData(0, kIdRole, w->id);

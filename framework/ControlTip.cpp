@@ -51,7 +51,7 @@ void CControlTip::Show(QWidget* control, const QString& text, const QString& tit
         // The pointer goes onto the control, so the movement that closes the tip starts there.
         const QPointer<QWidget> guard(control);
         QApplication::setOverrideCursor(Qt::BlankCursor);
-        QCursor::setPos(control->mapToGlobal(QPoint(8, 0)));
+        QCursor::setPos(control->mapToGlobal(QPoint(kAnchorX, 0)));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QApplication::restoreOverrideCursor();
         if (!guard)
@@ -59,6 +59,8 @@ void CControlTip::Show(QWidget* control, const QString& text, const QString& tit
     }
     g_tip = new CControlTip(control, text, title, icon);
     g_tip->show();
+    // Painted at once: an unpainted window shows black where no compositor fills it.
+    g_tip->repaint();
     g_tip->m_shown.start();
 }
 
@@ -71,8 +73,15 @@ CControlTip::CControlTip(QWidget* control, const QString& text, const QString& t
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Opaque on purpose: a translucent window is black without a compositor; the shape comes
+    // from the window mask, which plain window managers honour.
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
     setObjectName("ControlTip");
-    setPalette(QToolTip::palette());
+    QPalette pal = QToolTip::palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+    setPalette(pal);
+    setAutoFillBackground(true);
     Layout();
     qApp->installEventFilter(this);
     connect(control, &QObject::destroyed, this, [this] { Dismiss(); });
@@ -119,15 +128,22 @@ void CControlTip::Layout()
     y += textBox.height() + kPad;
     const int height = std::max(y, kPad * 2 + kIcon);
 
-    // Below the control when there is room, above it otherwise.
-    const QPoint anchorBelow = m_control->mapToGlobal(QPoint(std::min(16, m_control->width() / 2), m_control->height()));
-    const QPoint anchorAbove = m_control->mapToGlobal(QPoint(std::min(16, m_control->width() / 2), 0));
+    // The stem points 8 px right of the control's left edge, below the control when the
+    // balloon fits there, above it otherwise; the balloon stays inside the form.
+    const int stemAt = std::min(kAnchorX, std::max(0, m_control->width() - 1));
+    const QPoint anchorBelow = m_control->mapToGlobal(QPoint(stemAt, m_control->height()));
+    const QPoint anchorAbove = m_control->mapToGlobal(QPoint(stemAt, 0));
     QScreen* screen = m_control->screen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 4000, 4000);
+    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 4000, 4000);
+    if (CFormScrollArea* form = CFormScrollArea::Around(m_control)) {
+        const QRect pane(form->viewport()->mapToGlobal(QPoint(0, 0)), form->viewport()->size());
+        if (pane.width() >= width)
+            avail = pane.intersected(avail).isEmpty() ? pane : pane.intersected(avail);
+    }
     m_stemUp = anchorBelow.y() + kStem + height <= avail.bottom() || anchorAbove.y() - kStem - height < avail.top();
     const QPoint anchor = m_stemUp ? anchorBelow : anchorAbove;
     int x = anchor.x() - 16;
-    x = std::clamp(x, avail.left(), std::max(avail.left(), avail.right() - width));
+    x = std::clamp(x, avail.left(), std::max(avail.left(), avail.right() + 1 - width));
     m_stemX = std::clamp(anchor.x() - x, 10, width - 10);
     const int top = m_stemUp ? anchor.y() : anchor.y() - kStem - height;
     setGeometry(x, top, width, height + kStem);
@@ -154,6 +170,7 @@ void CControlTip::Layout()
 void CControlTip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::ToolTipBase));
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(m_body).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);

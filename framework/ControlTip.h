@@ -12,6 +12,7 @@ public:
     enum class Icon { None, Information, Warning };
     static constexpr int kMaxWidth = 300;
     static constexpr qint64 kMinShowMs = 2000;
+    static constexpr int kAnchorX = 8; // the tip points this far right of the control's corner
 
     static void Show(QWidget* control, const QString& text, const QString& title, Icon icon = Icon::Information);
     static void CloseCurrent();

@@ -49,6 +49,7 @@ struct FormNode {
     int spinMin = 0, spinMax = 0, spinStep = 1;
     int minWidth = 0; // characters, for inputs
     bool groupStart = false; // first radio button of a group
+    bool warningActive = false; // a warning text whose warning is reported
     std::function<void()> onClick; // buttons
     FormNode* parent = nullptr;
     std::vector<std::unique_ptr<FormNode>> children;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolButton>
@@ -38,10 +39,6 @@ namespace {
 MarkupWidgetFactory g_markupFactory;
 MarkupTextSetter g_markupSetter;
 
-QColor ToQColor(int c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QString Q(const std::string& s)
 {
@@ -259,7 +256,7 @@ public:
                 int sum = (cols - 1) * r.layout->horizontalSpacing();
                 for (int k = c; k < c + cols; ++k)
                     sum += widths[static_cast<size_t>(k)];
-                const int need = r.layout->itemAt(i)->sizeHint().width();
+                const int need = r.layout->itemAt(i)->widget()->sizeHint().width();
                 if (need > sum)
                     widths[static_cast<size_t>(c + cols - 1)] += need - sum;
             }
@@ -412,8 +409,25 @@ struct Builder {
             break;
         }
         case NodeType::Warning: {
-            w = g_markupFactory ? g_markupFactory(n, module, sub, parent) : DefaultMarkup(n, module, sub, parent);
-            break;
+            // A small warning sign beside the text: colour is not the only mark of a warning.
+            auto* box = new QWidget(parent);
+            auto* hl = new QHBoxLayout(box);
+            hl->setContentsMargins(0, 0, 0, 0);
+            hl->setSpacing(4);
+            auto* icon = new QLabel(box);
+            const int side = box->fontMetrics().height();
+            icon->setPixmap(box->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+            icon->setObjectName("WarningIcon");
+            icon->setVisible(n.warningActive);
+            QWidget* text = g_markupFactory ? g_markupFactory(n, module, sub, box) : DefaultMarkup(n, module, sub, box);
+            hl->addWidget(icon, 0, Qt::AlignTop);
+            hl->addWidget(text, 1);
+            if (n.id)
+                text->setObjectName(QString("ctrl_%1").arg(n.id));
+            n.widget = text;
+            n.labelWidget = icon;
+            n.cellWidget = box;
+            return box;
         }
         case NodeType::Placeholder: {
             w = new QWidget(parent);
@@ -633,8 +647,17 @@ struct Builder {
                 size_t span = 1;
                 while (col + span < n.items.size() && n.items[col + span].empty())
                     ++span;
-                grid->addWidget(new QLabel(PlainText(n.items[col]), head), 0, static_cast<int>(col), 1,
-                                static_cast<int>(span), Qt::AlignLeft | Qt::AlignBottom);
+                auto* label = new QLabel(PlainText(n.items[col]), head);
+                // Over several columns the heading takes their width; the columns make room for it.
+                if (span > 1)
+                    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                grid->addWidget(label, 0, static_cast<int>(col), 1, static_cast<int>(span), Qt::AlignLeft | Qt::AlignBottom);
+            }
+            // Every column holds something, so the spacing between columns is the records' one.
+            for (size_t col = 0; col < n.items.size(); ++col) {
+                auto* stub = new QWidget(head);
+                stub->setFixedSize(0, 0);
+                grid->addWidget(stub, 0, static_cast<int>(col));
             }
             lay->addWidget(head);
             columns->AddRecord(head, true);
@@ -843,9 +866,9 @@ void ApplyNodeColors(FormNode& n, int textColor, int backColor)
         w->setProperty("ormixPalette", QVariant::fromValue(w->palette()));
     QPalette p = w->property("ormixPalette").value<QPalette>();
     if (textColor != kDefaultColor) {
-        p.setColor(QPalette::WindowText, ToQColor(textColor));
-        p.setColor(QPalette::Text, ToQColor(textColor));
-        p.setColor(QPalette::ButtonText, ToQColor(textColor));
+        p.setColor(QPalette::WindowText, ReadableColor(textColor, p.color(QPalette::Window)));
+        p.setColor(QPalette::Text, ReadableColor(textColor, p.color(QPalette::Base)));
+        p.setColor(QPalette::ButtonText, ReadableColor(textColor, p.color(QPalette::Button)));
     }
     if (backColor != kDefaultColor) {
         p.setColor(QPalette::Base, ToQColor(backColor));
@@ -862,7 +885,10 @@ void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,
     if (textual) {
         if (!detail.empty())
             SetNodeText(n, detail);
+        n.warningActive = condition;
         SetNodeVisible(n, condition || !detail.empty());
+        if (n.type == NodeType::Warning && n.labelWidget)
+            n.labelWidget->setVisible(condition && n.visible);
     }
     // "Black" is the palette's own text colour, so dark desktops stay readable.
     setTextColor(n.id, condition ? kWarningTextColor : kDefaultColor);
@@ -888,8 +914,8 @@ bool ValidateModelControls(FormModel& model, bool interactive, CModule* module, 
                 bool good = false;
                 v->GetValue(&good, interactive);
                 if (!good) {
-                    if (interactive && v->GetWnd())
-                        v->GetWnd()->setFocus();
+                    if (interactive)
+                        FocusFailedControl(v->GetWnd());
                     refuse(v->Label(), "holds a value outside its range");
                     if (!problems)
                         return false;
@@ -903,8 +929,7 @@ bool ValidateModelControls(FormModel& model, bool interactive, CModule* module, 
                 } else if (sel < 0) {
                     if (interactive) {
                         ShowMessage("Selection is not valid", MsgIcon::Error);
-                        if (m->GetWnd())
-                            m->GetWnd()->setFocus();
+                        FocusFailedControl(m->GetWnd());
                     }
                     refuse(m->Label(), "holds a value none of its items has");
                 }

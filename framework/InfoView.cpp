@@ -18,6 +18,8 @@ CInfoView::CInfoView(CProjDocBase& doc, Provider provider, QWidget* parent)
                                                 {IDC_PCI, "PCI Bus Clock:"}};
     for (const auto& [id, label] : rows) {
         auto* value = new QLabel("n/a", this);
+        // Room for the longest value the pane shows, in whatever font the desktop uses.
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("8888.888 MHz")));
         value->setObjectName(QString("ctrl_%1").arg(id));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lay->addRow(label, value);

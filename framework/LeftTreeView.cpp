@@ -1,5 +1,6 @@
 #include "LeftTreeView.h"
 
+#include "FormScrollArea.h"
 #include "Icons.h"
 #include "ModuleBase.h"
 #include "ModuleTree.h"
@@ -9,7 +10,12 @@
 
 namespace {
 constexpr int kModuleRole = Qt::UserRole + 101;
+
+bool FocusInForm(QWidget* w)
+{
+    return CFormScrollArea::Around(w) != nullptr;
 }
+} // namespace
 
 CLeftTreeView::CLeftTreeView(CProjDocBase& doc, QWidget* parent) : CTreeViewEx(parent), m_doc(doc)
 {
@@ -49,6 +55,8 @@ void CLeftTreeView::AddItems(QTreeWidgetItem* parent, const ModuleTreeItem& sour
     for (const auto& child : source.children) {
         auto* item = new QTreeWidgetItem(parent);
         item->setText(0, QString::fromStdString(child->label));
+        // The column is narrow: the whole label is a hover away.
+        item->setToolTip(0, QString::fromStdString(child->label));
         item->setData(0, kModuleRole, QVariant::fromValue<void*>(child->module));
         AddItems(item, *child);
     }
@@ -192,7 +200,10 @@ bool CLeftTreeView::OnSelChanging(QTreeWidgetItem* to)
     if (!showModule(m)) {
         // The form keeps the screen; its message has been shown.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (hadFocus)
+        // The failing field took the focus with its message; taking it back to the tree
+        // would leave a keyboard user between the message and the tree.
+        QWidget* now = QApplication::focusWidget();
+        if (hadFocus && (!now || now == hadFocus || !FocusInForm(now)))
             hadFocus->setFocus(Qt::OtherFocusReason);
         return false;
     }

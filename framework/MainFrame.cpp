@@ -26,12 +26,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -58,6 +60,8 @@ public:
             text->setWordWrap(true);
             m_list = new QListWidget(this);
             m_list->setObjectName("UserDefinitions");
+            // Definitions are source text: their columns line up in a fixed-pitch font.
+            m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             lay->addWidget(text);
             lay->addWidget(m_list, 1);
             Fill();
@@ -105,12 +109,19 @@ bool LockLightOn(const char* which)
     return false;
 }
 
+bool Focusable(QWidget* page, QWidget* w)
+{
+    return w && page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled();
+}
+
+// The control the user last worked in on this page, else the first in Tab order.
 QWidget* FirstFocusable(QWidget* page)
 {
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled())
+    if (QWidget* last = page->focusWidget(); Focusable(page, last))
+        return last;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (Focusable(page, w))
             return w;
-    }
     return nullptr;
 }
 
@@ -686,8 +697,10 @@ void CMainFrame::showEvent(QShowEvent* ev)
     QMainWindow::showEvent(ev);
     if (!m_splitterSized) {
         m_splitterSized = true;
-        const int total = std::max(m_mainSplit->width(), 300);
-        m_mainSplit->setSizes({220, total - 220});
+        // 220 unless a large font needs more for the clock summary.
+        const int left = std::max(220, m_info->minimumSizeHint().width() + 2 * m_leftSplit->frameWidth());
+        const int total = std::max(m_mainSplit->width(), left + 80);
+        m_mainSplit->setSizes({left, total - left});
     }
 }
 
@@ -713,10 +726,30 @@ void CMainFrame::DropPage()
     m_page = {};
 }
 
+void CMainFrame::RememberScroll()
+{
+    if (auto* area = m_page.widget ? qobject_cast<QScrollArea*>(m_page.widget) : nullptr)
+        m_scrolled[m_page.module] = QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+}
+
+void CMainFrame::RestoreScroll(CModuleBase* module)
+{
+    auto it = m_scrolled.find(module);
+    auto* area = m_page.module == module && m_page.widget ? qobject_cast<QScrollArea*>(m_page.widget) : nullptr;
+    if (it == m_scrolled.end() || !area)
+        return;
+    const QPoint at = it->second;
+    // The new page gets its size from the pane's layout first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    area->horizontalScrollBar()->setValue(at.x());
+    area->verticalScrollBar()->setValue(at.y());
+}
+
 bool CMainFrame::LeavePage(CModuleBase* next)
 {
     if (!m_page.module || m_page.module == next)
         return true;
+    RememberScroll();
     if (!m_page.ownWidget) {
         auto* cm = dynamic_cast<CModule*>(m_page.module);
         if (cm && cm->HasForm()) {
@@ -917,6 +950,7 @@ void CMainFrame::OnUpdate(void*, int hint, void*)
         m_search = CSearchIndex();
         if (QDialog* find = findChild<QDialog*>("FindDialog"))
             delete find;
+        m_scrolled.clear();
         ShowGenericPage();
         UpdateCommandStates();
         break;
@@ -1052,7 +1086,8 @@ void CMainFrame::Back()
 {
     if (CModuleBase* m = m_history.StepBack()) {
         m_history.SetNavigating(true);
-        ShowModule(m, false);
+        if (ShowModule(m, false))
+            RestoreScroll(m);
         m_history.SetNavigating(false);
     }
     UpdateCommandStates();
@@ -1062,7 +1097,8 @@ void CMainFrame::Forward()
 {
     if (CModuleBase* m = m_history.StepForward()) {
         m_history.SetNavigating(true);
-        ShowModule(m, false);
+        if (ShowModule(m, false))
+            RestoreScroll(m);
         m_history.SetNavigating(false);
     }
     UpdateCommandStates();

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPoint>
 #include <QUrl>
 
 #include <functional>
@@ -187,6 +188,10 @@ private:
     CPageHistory m_history;
     std::unique_ptr<CProjectHistory> m_changes;
     CSearchIndex m_search;
+    // Where each page was scrolled when it was left; Back and Forward return there.
+    std::map<CModuleBase*, QPoint> m_scrolled;
+    void RememberScroll();
+    void RestoreScroll(CModuleBase* module);
     WindowPlacement m_placement;
     std::map<Cmd, QAction*> m_actions;
     std::vector<QMetaObject::Connection> m_editConnections;

@@ -61,10 +61,6 @@ std::string Lower(const std::string& s)
     return out;
 }
 
-QColor ToQColor(int c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 } // namespace
 
@@ -312,7 +308,7 @@ void CMarkupStatic::paintEvent(QPaintEvent*)
         if (t.link >= 0) {
             const int col = t.link == m_hovered ? m_hoverColor : m_linkColor;
             if (col != kDefaultColor)
-                c = ToQColor(col);
+                c = ReadableColor(col, palette().color(backgroundRole()));
             p.setFont(LinkFont());
         } else {
             p.setFont(font());

@@ -122,6 +122,18 @@ QObject* InstallEvents(CSetCtrl* ctrl, QWidget* w)
 
 // ---- CSetCtrl ----
 
+void FocusFailedControl(QWidget* w)
+{
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    QLineEdit* e = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        e = c->lineEdit();
+    if (e)
+        e->selectAll();
+}
+
 CSetCtrl::~CSetCtrl()
 {
     CutLinks();
@@ -581,7 +593,7 @@ int CSetMode::GetSelection(bool* ok, bool interactive)
     if (interactive) {
         ShowMessage(StrFormat("Please enter a value between %d and %d", static_cast<int>(lo), static_cast<int>(hi)),
                     MsgIcon::Error);
-        c->setFocus();
+        FocusFailedControl(c);
     }
     return -1;
 }
@@ -797,8 +809,7 @@ void CSetValue::ShowValue(uint32_t value)
 void CSetValue::FailInteractive(const std::string& message)
 {
     ShowMessage(message, MsgIcon::Error);
-    if (m_wnd)
-        m_wnd->setFocus();
+    FocusFailedControl(m_wnd);
 }
 
 bool CSetValue::ParseText(const std::string& textIn, uint32_t& value, bool interactive)
@@ -901,8 +912,7 @@ uint32_t CSetValue::GetValue(bool* ok, bool interactive)
                     if (m_reg && !m_setter)
                         m_reg->value = before;
                     valid = false;
-                    if (m_wnd)
-                        m_wnd->setFocus();
+                    FocusFailedControl(m_wnd);
                 }
             }
         }

@@ -26,6 +26,10 @@ struct BitField {
     uint32_t Write(uint32_t value, uint32_t field) const;
 };
 
+// After a message about its input: the control takes the focus with its text selected, so
+// the user can type the value again at once.
+void FocusFailedControl(QWidget* w);
+
 class CSetCtrl : public ISummaryControl {
 public:
     enum class Kind { Bit, Mode, Value, String };

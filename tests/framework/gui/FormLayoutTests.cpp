@@ -1,14 +1,20 @@
 // Form layout at the default window size: every module form of the example fits its pane,
-// focus scrolls the least amount, tables line up, tips stay inside the form.
+// focus scrolls the least amount, tables line up, tips stay inside the form; focus after a
+// validation message; colours on dark palettes.
+#include "Colors.h"
 #include "ControlTip.h"
+#include "CpmXLARB.h"
 #include "FormBuilder.h"
 #include "GuiFixture.h"
+#include "InterruptRows.h"
 #include "LeftTreeView.h"
 #include "ProjDoc.h"
 #include "QtApp.h"
+#include "RecordingUi.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -120,6 +126,115 @@ TEST(FormLayout, EveryModuleFormFitsTheDefaultPane)
     }
 }
 
+TEST(FormLayout, FocusShowsTheWholeControlAndScrollsOnlyWhenNeeded)
+{
+    ExampleWindow w;
+    CModule* gpio = w.Show("GPIO", "GPIO");
+    ASSERT_NE(gpio, nullptr);
+    QScrollArea* area = ExampleWindow::Area(gpio);
+    int checked = 0;
+    for (CSetCtrl* c : gpio->Controls()) {
+        QWidget* ctl = c->GetWnd();
+        if (!ctl || !ctl->isVisible() || !ctl->isEnabled())
+            continue;
+        const QPoint before(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        const QRect old(ctl->mapTo(area->viewport(), QPoint(0, 0)), ctl->size());
+        const bool wasShown = area->viewport()->rect().contains(old);
+        ctl->setFocus(Qt::TabFocusReason);
+        GuiProject::Idle();
+        const QRect r(ctl->mapTo(area->viewport(), QPoint(0, 0)), ctl->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(r)) << c->Label();
+        EXPECT_EQ(area->horizontalScrollBar()->value(), 0) << c->Label();
+        if (wasShown)
+            EXPECT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), before)
+                << c->Label();
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(FormLayout, TableColumnsLineUpAcrossRecordsAndUnderTheirHeadings)
+{
+    ExampleWindow w;
+    CModule* ictl = w.Show("ICTL", "ICTL_MAIN");
+    ASSERT_NE(ictl, nullptr);
+    QWidget* inner = ExampleWindow::Area(ictl)->widget();
+    auto x = [&](QWidget* c) { return c ? c->mapTo(inner, QPoint(0, 0)).x() : -1; };
+    // The heading of that text nearest above a record (both tables of a form have one).
+    auto heading = [&](const char* text, QWidget* record) -> QWidget* {
+        QWidget* best = nullptr;
+        const int top = record->mapTo(inner, QPoint(0, 0)).y();
+        for (QLabel* l : inner->findChildren<QLabel*>()) {
+            const int y = l->mapTo(inner, QPoint(0, 0)).y();
+            if (l->text() == text && l->isVisible() && y < top && (!best || y > best->mapTo(inner, QPoint(0, 0)).y()))
+                best = l;
+        }
+        return best;
+    };
+    // The main sources are sub-dialogs 0x200 + n, each laid out on its own.
+    for (int item : {CInterruptRow::IDC_CAPTION, CInterruptRow::IDC_MASK, CInterruptRow::IDC_PRIORITY,
+                     CInterruptRow::IDC_HANDLER, CInterruptRow::IDC_FP}) {
+        const int first = x(ictl->FindControl((0x200 << 16) | item));
+        EXPECT_GT(first, 0) << item;
+        for (int src = 1; src < CInterruptRow::SourceCount(IrqSourceKind::Main); ++src)
+            EXPECT_EQ(x(ictl->FindControl(((0x200 + src) << 16) | item)), first) << "item " << item << " source " << src;
+    }
+    QWidget* row0 = ictl->FindControl((0x200 << 16) | CInterruptRow::IDC_PRIORITY);
+    EXPECT_EQ(x(heading("Source Priority", row0)), x(row0));
+    EXPECT_EQ(x(heading("Handler Function", row0)), x(ictl->FindControl((0x200 << 16) | CInterruptRow::IDC_HANDLER)));
+
+    // Records declared in the form itself line up the same way.
+    CModule* xlarb = w.Show("XLARB", "XLARB");
+    ASSERT_NE(xlarb, nullptr);
+    inner = ExampleWindow::Area(xlarb)->widget();
+    for (int base : {CpmXLARB::IDC_MASTER_ENABLE, CpmXLARB::IDC_MASTER_PRIORITY})
+        for (int m = 1; m < 8; ++m)
+            EXPECT_EQ(x(xlarb->FindControl(base + m)), x(xlarb->FindControl(base))) << base << " " << m;
+    QWidget* prio0 = xlarb->FindControl(CpmXLARB::IDC_MASTER_PRIORITY);
+    EXPECT_EQ(x(heading("Priority", prio0)), x(prio0));
+}
+
+TEST(FormLayout, BackAndForwardReturnToWherePagesWereScrolled)
+{
+    ExampleWindow w;
+    CModule* core = w.Show("CORE", "CORE");
+    ASSERT_NE(core, nullptr);
+    ExampleWindow::Area(core)->verticalScrollBar()->setValue(300);
+    w.Show("GPIO", "GPIO");
+    w.frame->Back();
+    GuiProject::Idle();
+    ASSERT_EQ(w.frame->ShownModule(), core);
+    EXPECT_EQ(ExampleWindow::Area(core)->verticalScrollBar()->value(), 300);
+    // Showing a page anew starts at its top.
+    w.Show("GPIO", "GPIO");
+    w.Show("CORE", "CORE");
+    EXPECT_EQ(ExampleWindow::Area(core)->verticalScrollBar()->value(), 0);
+}
+
+TEST(ControlTip, PointsIntoTheFormAtAControlScrolledIntoViewAndIsNeverBlack)
+{
+    ExampleWindow w;
+    CModule* core = w.Show("CORE", "CORE");
+    ASSERT_NE(core, nullptr);
+    QScrollArea* area = ExampleWindow::Area(core);
+    QWidget* field = core->FindControl(core->Controls().back()->GetControlId());
+    ASSERT_NE(field, nullptr);
+    CControlTip::Show(field, "Some warning detail that is long enough to wrap onto a second line of the balloon",
+                      "Warning detail");
+    CControlTip* tip = CControlTip::Current();
+    ASSERT_NE(tip, nullptr);
+    const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown));
+    const QRect pane(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+    EXPECT_GE(tip->geometry().left(), pane.left());
+    EXPECT_LE(tip->geometry().right(), pane.right());
+    // Opaque, filled with the tip colour: no compositor needed.
+    EXPECT_FALSE(tip->testAttribute(Qt::WA_TranslucentBackground));
+    const QImage img = tip->grab().toImage();
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2).rgb(), tip->palette().color(QPalette::ToolTipBase).rgb());
+    CControlTip::CloseCurrent();
+}
+
 // Writes the pictures of docs/ when ORMIX_SCREENSHOT_DIR names a folder (scripts/screenshots.sh).
 TEST(FormLayout, Screenshots)
 {
@@ -140,4 +255,61 @@ TEST(FormLayout, Screenshots)
             EXPECT_TRUE(w.frame->grab().save(QString("%1/form-core-bat.png").arg(out)));
         }
     }
+}
+
+TEST(FormFocus, TheFailingFieldHasTheFocusWithItsTextSelectedAfterTheRangeMessage)
+{
+    GuiProject p;
+    auto* a = p.Num("A");
+    ASSERT_TRUE(p.frame->ShowModule(a, false));
+    auto* count = qobject_cast<QLineEdit*>(a->FindControl(CTestNumber::IDC_COUNT));
+    ASSERT_NE(count, nullptr);
+    count->setText("500");
+    RecordingUi ui;
+    p.frame->Tree()->Tree()->setFocus();
+    QTest::keyClick(p.frame->Tree()->Tree(), Qt::Key_Down); // a keyboard user leaves the form
+    ASSERT_EQ(ui.asked.size(), 1u);
+    GuiProject::Idle();
+    EXPECT_EQ(QApplication::focusWidget(), count);
+    EXPECT_EQ(count->selectedText().toStdString(), "500");
+}
+
+TEST(Colors, FixedColoursStayOnLightPalettesAndReadOnDarkOnes)
+{
+    const int fixed[] = {OrmixRgb(0, 0, 128), kWarningTextColor, kChangedRegisterColor, OrmixRgb(128, 0, 128)};
+    for (int c : fixed) {
+        for (const QColor& light : {QColor(Qt::white), QColor(240, 240, 240), QColor(255, 255, 220)})
+            EXPECT_EQ(ReadableColor(c, light), ToQColor(c));
+        for (const QColor& dark : {QColor(Qt::black), QColor(30, 30, 30), QColor(53, 53, 53), QColor(35, 38, 41)})
+            EXPECT_GE(ContrastRatio(ReadableColor(c, dark), dark), kMinContrast) << std::hex << c;
+    }
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+}
+
+TEST(Colors, AnActiveWarningOnADarkPaletteReadsAndCarriesItsSign)
+{
+    TestApp();
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    QApplication::setPalette(dark);
+    {
+        GuiProject p; // B counts 0x60, above the warning's limit
+        auto* b = p.Num("B");
+        ASSERT_TRUE(p.frame->ShowModule(b, false));
+        p.doc.ValidateAll(true);
+        GuiProject::Idle();
+        QWidget* text = b->FindControl(CTestNumber::IDC_WARN);
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->isVisible());
+        EXPECT_GE(ContrastRatio(text->palette().color(QPalette::WindowText), text->palette().color(QPalette::Window)),
+                  kMinContrast);
+        auto* sign = b->Form()->findChild<QLabel*>("WarningIcon");
+        ASSERT_NE(sign, nullptr);
+        EXPECT_TRUE(sign->isVisible());
+    }
+    QApplication::setPalette(saved);
 }
