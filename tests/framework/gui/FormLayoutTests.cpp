@@ -13,9 +13,11 @@
 #include "RecordingUi.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -241,20 +243,74 @@ TEST(FormLayout, Screenshots)
     const char* out = std::getenv("ORMIX_SCREENSHOT_DIR");
     if (!out || !*out)
         GTEST_SKIP() << "ORMIX_SCREENSHOT_DIR not set";
-    ExampleWindow w;
-    const std::pair<const char*, const char*> pages[] = {{"CORE", "CORE"}, {"GPIO", "GPIO"}, {"ICTL", "ICTL_MAIN"},
-                                                         {"CDM", "CDM"},   {"XLARB", "XLARB"},    {"ICTL", "ICTL"},
-                                                         {"GPIO", "GPIO_PSC1"}};
-    for (const auto& [name, kind] : pages) {
-        ASSERT_NE(w.Show(name, kind), nullptr) << kind;
-        const QString file = QString("%1/form-%2.png").arg(out, QString(kind).toLower());
-        EXPECT_TRUE(w.frame->grab().save(file)) << file.toStdString();
-        if (std::string(kind) == "CORE") {
-            auto* area = ExampleWindow::Area(dynamic_cast<CModule*>(FindModule(&w.doc, name, kind)));
-            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-            EXPECT_TRUE(w.frame->grab().save(QString("%1/form-core-bat.png").arg(out)));
+    const QString dir = QString::fromLocal8Bit(out);
+    {
+        ExampleWindow w;
+        const std::pair<const char*, const char*> pages[] = {{"GPIO", "GPIO"}, {"ICTL", "ICTL_MAIN"}, {"CORE", "CORE"}};
+        for (const auto& [name, kind] : pages) {
+            ASSERT_NE(w.Show(name, kind), nullptr) << kind;
+            EXPECT_TRUE(w.frame->grab().save(QString("%1/form-%2.png").arg(dir, QString(kind).toLower())));
         }
+        // The README's picture: the clock module with both bars.
+        ASSERT_NE(w.Show("CDM", "CDM"), nullptr);
+        w.frame->Action(CMainFrame::Cmd::WarningsBar)->trigger();
+        w.frame->Action(CMainFrame::Cmd::RegistersBar)->trigger();
+        GuiProject::Idle();
+        EXPECT_TRUE(w.frame->grab().save(dir + "/screenshot.png"));
     }
+
+    // A dark desktop: the system overview page, and a warning with its tip.
+    const QPalette saved = QApplication::palette();
+    QPalette dark;
+    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
+    for (auto [role, c] : {std::pair{QPalette::Window, window}, {QPalette::WindowText, text}, {QPalette::Base, base},
+                           {QPalette::AlternateBase, window}, {QPalette::Text, text}, {QPalette::Button, window},
+                           {QPalette::ButtonText, text}, {QPalette::ToolTipBase, QColor(70, 70, 70)},
+                           {QPalette::ToolTipText, text}, {QPalette::Highlight, QColor(42, 130, 218)},
+                           {QPalette::HighlightedText, QColor(Qt::black)}, {QPalette::PlaceholderText, QColor(150, 150, 150)}})
+        dark.setColor(role, c);
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+    QApplication::setPalette(dark);
+    {
+        ExampleWindow w;
+        ASSERT_NE(w.Show("SIM", "SIM"), nullptr);
+        EXPECT_TRUE(w.frame->grab().save(dir + "/dark-sim.png"));
+
+        CModule* cdm = w.Show("CDM", "CDM");
+        ASSERT_NE(cdm, nullptr);
+        // IP bus at the XL bus clock, PCI at the IP bus clock: too fast for PCI.
+        for (const char* reg : {"IPB_CLK_SEL_INIT", "PCI_CLK_SEL_INIT"})
+            if (REGINFO* r = cdm->FindRegister(reg))
+                r->value = 0;
+        cdm->RefreshControls();
+        w.doc.ValidateAll(true);
+        w.frame->Action(CMainFrame::Cmd::WarningsBar)->trigger();
+        GuiProject::Idle();
+        const WarningEntry* shown = nullptr;
+        std::string all;
+        for (const auto& e : w.doc.Warnings()) {
+            all += e->text + "; ";
+            if (!shown && e->module == cdm)
+                shown = e.get();
+        }
+        ASSERT_NE(shown, nullptr) << "no warning on the clock form: " << all;
+        ASSERT_EQ(w.Show("CDM", "CDM"), cdm);
+        QWidget* at = cdm->FindControl(static_cast<int>(shown->id));
+        ASSERT_NE(at, nullptr) << shown->text;
+        CControlTip::Show(at, QString::fromStdString(shown->text), "Warning detail", CControlTip::Icon::Warning);
+        GuiProject::Idle();
+        QPixmap shot = w.frame->grab();
+        if (CControlTip* tip = CControlTip::Current()) {
+            QPainter p(&shot);
+            p.setClipRegion(tip->mask().translated(w.frame->mapFromGlobal(tip->pos())));
+            p.drawPixmap(w.frame->mapFromGlobal(tip->pos()), tip->grab());
+        }
+        EXPECT_TRUE(shot.save(dir + "/dark-warning.png"));
+        CControlTip::CloseCurrent();
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST(FormFocus, TheFailingFieldHasTheFocusWithItsTextSelectedAfterTheRangeMessage)
