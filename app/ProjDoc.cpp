@@ -31,6 +31,8 @@
 #include "CpmPSCMODS.h"
 #include "CpmPSC_FIFO.h"
 #include "CpmRTC.h"
+#include "CpmSDMA.h"
+#include "CpmSDMA_PRI.h"
 #include "CpmSDRAM.h"
 #include "CpmSIM.h"
 #include "CpmSLT.h"
@@ -83,8 +85,8 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"SLTIMERS", Make<CpmSLTIMERS>()},
         {"SLT", Make<CpmSLT>()},
         {"SPI", Make<CpmSPI>()},
-        {"SDMA", {}},
-        {"SDMA_PRI", {}},
+        {"SDMA", Make<CpmSDMA>()},
+        {"SDMA_PRI", Make<CpmSDMA_PRI>()},
         {"RTC", Make<CpmRTC>()},
         {"PSCMODS", Make<CpmPSCMODS>()},
         {"PSC", Make<CpmPSC>()},

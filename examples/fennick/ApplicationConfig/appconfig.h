@@ -327,6 +327,17 @@
 #define SDMA_API_INITIMAGE                1
 
 /*.
+    SDMA_PRI Configuration
+--------------------------------------------
+    Initiator-driven Priorities
+    Higher-number same-priority task can block & allow arbitration: No
+    Priorities:
+        Req3: FEC_RX 5, Req4: FEC_TX 4
+.*/
+#define SDMA_IPR3_INIT                    0x05U
+#define SDMA_IPR4_INIT                    0x04U
+
+/*.
     PSC1 Configuration
 --------------------------------------------
     PSC Mode: UART, DCD Ignored
