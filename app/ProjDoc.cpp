@@ -17,6 +17,8 @@
 #include "CpmGPIO_USB.h"
 #include "CpmGPT.h"
 #include "CpmGPTIMERS.h"
+#include "CpmI2C.h"
+#include "CpmI2CMODS.h"
 #include "CpmICTL.h"
 #include "CpmICTL_MAIN.h"
 #include "CpmICTL_PER.h"
@@ -25,6 +27,8 @@
 #include "CpmLPC_CS.h"
 #include "CpmLPC_CSOPT.h"
 #include "CpmLPC_SCLPC.h"
+#include "CpmOSCAN.h"
+#include "CpmOSCANMODS.h"
 #include "CpmPCI.h"
 #include "CpmPINOUT.h"
 #include "CpmPSC.h"
@@ -91,10 +95,10 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"PSCMODS", Make<CpmPSCMODS>()},
         {"PSC", Make<CpmPSC>()},
         {"PSC_FIFO", Make<CpmPSC_FIFO>()},
-        {"I2CMODS", {}},
-        {"I2C", {}},
-        {"OSCANMODS", {}},
-        {"OSCAN", {}},
+        {"I2CMODS", Make<CpmI2CMODS>()},
+        {"I2C", Make<CpmI2C>()},
+        {"OSCANMODS", Make<CpmOSCANMODS>()},
+        {"OSCAN", Make<CpmOSCAN>()},
         {"PCI", Make<CpmPCI>()},
         {"LPC", Make<CpmLPC>()},
         {"LPC_CS", Make<CpmLPC_CS>()},

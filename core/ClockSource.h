@@ -18,6 +18,10 @@ public:
     virtual int ClockDisplayId(int clock) const { (void)clock; return 0; }
 };
 
+// The project's clock module (the first module named "CDM"), or none.
+IClockSource* FindClockSource(const CProjDocBase* doc);
+// A clock of the project in MHz; 0 without a clock module.
+float ProjectClockMHz(const CProjDocBase* doc, int clock);
 // A clock as a term of another module's derivation: its name ("IP Bus Clock"), value in Hz and
 // a link to its display in the clock module. The value is 0 without a clock module.
 DerivationTerm ClockTerm(const CProjDocBase* doc, int clock);

@@ -183,6 +183,18 @@ FormNode& FormBuilder::Text(int id, CSetString& c, const std::string& label, REG
     return n;
 }
 
+FormNode& FormBuilder::EditText(int id, CSetCtrl& c, const std::string& label, const std::vector<std::string>& items,
+                                const std::string& unit)
+{
+    FormNode& n = Leaf(NodeType::EditList, id);
+    n.label = label;
+    n.items = items;
+    n.unit = unit;
+    n.ctrl = &c;
+    c.Attach(m_module, m_sub, id, CaptionOf(label));
+    return n;
+}
+
 FormNode& FormBuilder::Static(const std::string& text, int id)
 {
     FormNode& n = Leaf(NodeType::Static, id);

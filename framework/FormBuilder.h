@@ -15,6 +15,7 @@ class CSetBit;
 class CSetMode;
 class CSetValue;
 class CSetString;
+class CSetCtrl;
 
 struct NumberOpts {
     int offset = 0;          // displayed value = field + offset
@@ -62,6 +63,9 @@ public:
     FormNode& Number(int id, CSetValue& c, const std::string& label, REGINFO* reg, int first, int last,
                      const NumberOpts& opts = {});
     FormNode& Text(int id, CSetString& c, const std::string& label, REGINFO* reg, const std::string& bindLabel = {});
+    // An editable list whose text the control keeps itself, with no register field behind it.
+    FormNode& EditText(int id, CSetCtrl& c, const std::string& label, const std::vector<std::string>& items,
+                       const std::string& unit = {});
 
     // ---- texts ----
     FormNode& Static(const std::string& text, int id = 0);

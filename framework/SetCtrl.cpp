@@ -300,6 +300,12 @@ std::string Pad40(const std::string& s)
 
 } // namespace
 
+void CSetCtrl::LogItemLine(int index, const std::string& itemText) const
+{
+    LogLine(StrFormat("SM[%4d]; LBITEM[%02d]; %s; %s; %s", GetControlId(), index, Pad40(RegisterText()).c_str(),
+                      Pad40(itemText).c_str(), Field40(m_label).c_str()));
+}
+
 // ---- CSetBit ----
 
 void CSetBit::Bind(REGINFO& reg, int bit, bool invert, const std::string& label)
@@ -685,8 +691,7 @@ void CSetMode::SelfTest()
         c->setCurrentIndex(i);
         m_loading = false;
         UpdateRegister();
-        LogLine(StrFormat("SM[%4d]; LBITEM[%02d]; %s; %s; %s", GetControlId(), i, Pad40(RegisterText()).c_str(),
-                          Pad40(c->itemText(i).toStdString()).c_str(), Field40(m_label).c_str()));
+        LogItemLine(i, c->itemText(i).toStdString());
     }
     m_loading = true;
     c->setCurrentIndex(beforeIndex);

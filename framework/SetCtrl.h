@@ -79,6 +79,8 @@ protected:
     void ComposeLabel();
     void Notify(int hint);
     void LogLine(const std::string& line) const;
+    // The self-test line of a list item the test just chose.
+    void LogItemLine(int index, const std::string& itemText) const;
 
     REGINFO* m_reg = nullptr;
     int m_width = 16;

@@ -117,13 +117,6 @@ float CSetExtClock::DocumentValue() const
     return m_doc ? m_doc->Globals().extClk : 0.0f;
 }
 
-std::string CSetExtClock::Text() const
-{
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd))
-        return c->currentText().toStdString();
-    return Format(DocumentValue());
-}
-
 void CSetExtClock::SetText(const std::string& text)
 {
     if (auto* c = qobject_cast<QComboBox*>(m_wnd)) {
@@ -134,36 +127,17 @@ void CSetExtClock::SetText(const std::string& text)
         m_doc->Globals().extClk = Parse(text);
 }
 
-void CSetExtClock::AttachWidget(QWidget* widget)
+void CSetExtClock::StoreText(const std::string& text)
 {
-    CSetCtrl::AttachWidget(widget);
-    auto* c = qobject_cast<QComboBox*>(widget);
-    if (!c)
-        return;
-    m_loading = true;
-    c->clear();
-    for (const auto& it : m_items)
-        c->addItem(QString::fromStdString(it));
-    m_loading = false;
-    WriteOnSignal(c, &QComboBox::editTextChanged);
-    UpdateFromRegister();
-}
-
-void CSetExtClock::UpdateFromRegister()
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    m_loading = true;
-    c->setEditText(QString::fromStdString(Format(DocumentValue())));
-    m_loading = false;
+    if (m_doc)
+        m_doc->Globals().extClk = Parse(text);
 }
 
 void CSetExtClock::UpdateRegister()
 {
     if (!m_wnd || !m_doc)
         return;
-    m_doc->Globals().extClk = Parse(Text());
+    CSetEditText::UpdateRegister();
     Notify(HINT_LIST_WRITTEN);
 }
 
@@ -350,14 +324,9 @@ void CpmCDM::DeclareForm(FormBuilder& f)
         f.Static("ATA_DACK, ATA_IOR, ATA_IOW, LP_RWB, LP_ALE");
 
         // An editable list read as a decimal number: no list setting of the framework reads fractions.
-        FormNode& ext = *f.Current().Add(NodeType::EditList);
-        ext.id = IDC_EXTCLK;
-        ext.label = "Ext. Clock (EXT_XTAL_IN):";
-        ext.unit = "MHz";
-        ext.items = {"27", "33"};
-        ext.ctrl = &m_extClk;
-        m_extClk.SetChoices(ext.items);
-        m_extClk.Attach(this, nullptr, IDC_EXTCLK, "Ext. Clock (EXT_XTAL_IN)");
+        const std::vector<std::string> choices = {"27", "33"};
+        f.EditText(IDC_EXTCLK, m_extClk, "Ext. Clock (EXT_XTAL_IN):", choices, "MHz");
+        m_extClk.SetChoices(choices);
 
         f.Warning(IDC_WARN_HW, "(must reconfigure switches/jupmers on the board)");
     });

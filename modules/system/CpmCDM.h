@@ -5,6 +5,7 @@
 #include "Module.h"
 #include "PinMuxQuery.h"
 #include "SetCtrl.h"
+#include "SetEditText.h"
 #include "SummaryText.h"
 
 #include <array>
@@ -16,20 +17,14 @@ class CProjDocBase;
 
 // The external clock field: an editable list whose text is a decimal number of MHz. The value
 // belongs to the document (APPCFG_EXTCLK), not to a register.
-class CSetExtClock : public CSetCtrl {
+class CSetExtClock : public CSetEditText {
 public:
     void BindDocument(CProjDocBase* doc) { m_doc = doc; }
-    void SetChoices(std::vector<std::string> items) { m_items = std::move(items); }
 
-    void UpdateFromRegister() override;
     void UpdateRegister() override;
     void SelfTest() override {}
     std::string GetDescription(bool withValue, int style) const override;
-    Kind RuntimeKind() const override { return Kind::Mode; }
-    void AttachWidget(QWidget* widget) override;
 
-    // The field's text, or the document's value as text while there is no window.
-    std::string Text() const;
     // Sets the field's text as if typed (no window: the document's value).
     void SetText(const std::string& text);
     // A decimal number; anything else (empty, "abc", "inf", out of float range) reads as 0.
@@ -37,10 +32,13 @@ public:
     // Shortest text that reads back as the same float.
     static std::string Format(float mhz);
 
+protected:
+    std::string StoredText() const override { return Format(DocumentValue()); }
+    void StoreText(const std::string& text) override;
+
 private:
     float DocumentValue() const;
     CProjDocBase* m_doc = nullptr;
-    std::vector<std::string> m_items;
 };
 
 // A computed frequency as a configuration-summary item ("Clock: 132 MHz").

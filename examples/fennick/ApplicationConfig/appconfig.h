@@ -404,7 +404,9 @@
 /*.
     I2C1 Configuration
 --------------------------------------------
+    I2C Module Enabled: Enabled , Interrupt Enabled: Enabled , Slave Address: 0
     SCL Period: 768, Time: 11.63636 us, Freq: 85.9375 kHz
+    SDA Hold: 129, Time: 1.95455 us
 .*/
 #define I2C1_MFDR_INIT                    0x16U
 #define I2C1_MCR_INIT                     0xC0U

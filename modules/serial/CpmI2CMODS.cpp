@@ -1,0 +1,70 @@
+#include "CpmI2CMODS.h"
+
+#include "ClockSource.h"
+#include "FormBuilder.h"
+#include "TextUtil.h"
+
+using namespace ormix;
+
+namespace {
+
+const REGDEF kRegs[] = {
+    {"MIFR_INIT", 0x00, 0x0011},
+};
+
+} // namespace
+
+CpmI2CMODS::CpmI2CMODS(CModuleBase* parent, const ModuleDescriptor& desc)
+    : CModule(parent, &desc, kRegs, REG_COUNT)
+{
+    AddSummaryItems({{&m_noiseFilter, 0}, {&m_glitchText, 0}});
+}
+
+void CpmI2CMODS::Initialize(CProjDocBase* doc)
+{
+    // The noise filter register exists on the B part only.
+    if (!(doc && doc->Globals().isQuorixB))
+        SetRegisterCount(0);
+    CModule::Initialize(doc);
+}
+
+void CpmI2CMODS::DeclareForm(FormBuilder& f)
+{
+    const bool b = IsQuorixB();
+    f.Static("There are two I2C communication modules:", IDC_HEAD);
+    f.Markup(IDC_I2C1, "\xE2\x80\xA2 <A HREF=\"ormix:I2C1\">I2C1</A>");
+    f.Markup(IDC_I2C2, "\xE2\x80\xA2 <A HREF=\"ormix:I2C2\">I2C2</A>");
+    f.Group("Common Settings (both I2C modules)", [&] {
+        std::vector<std::string> items = {"OFF"};
+        for (int i = 1; i < 16; ++i)
+            items.push_back(StrFormat("%d", i));
+        f.List(IDC_NOISE_FILTER, m_noiseFilter, "Noise Filter (IPB clocks):", b ? R(MIFR) : nullptr, 4, 7, items, {}, 0,
+               "Noise Filter Width (IPB clocks)");
+        f.Computed(IDC_GLITCH, "Max. Absorbed Glitch Width:");
+    }, IDC_COMMON);
+    f.Stretch();
+    if (!b) {
+        ShowControls({IDC_COMMON, IDC_NOISE_FILTER, IDC_GLITCH}, false);
+        m_glitchText.SetActive(false);
+    }
+}
+
+void CpmI2CMODS::Recalculate()
+{
+    // On Quorix the display stays hidden; without the register the width is 0.
+    const DerivationTerm ipb = ClockTerm(m_doc, IClockSource::IPB);
+    const uint32_t width = RegisterCount() > MIFR ? (Reg(MIFR).value & 0x0F) : 0;
+    const float seconds = ipb.value > 0 ? static_cast<float>(width / ipb.value) : 0.0f;
+    std::string text;
+    ShowTime(IDC_GLITCH, seconds, true, "0", nullptr, &text);
+    SetControlText(IDC_GLITCH, text);
+    m_glitchText.SetText(text);
+    SetDerivation(IDC_GLITCH, {"{Noise Filter} / {" + ipb.name + "}",
+                               {{"Noise Filter", static_cast<double>(width), "", MakeLinkAddress(IDC_NOISE_FILTER)}, ipb},
+                               "", "s"});
+}
+
+void CpmI2CMODS::UpdateControlStates()
+{
+    Recalculate();
+}

@@ -1,0 +1,803 @@
+#include "CpmOSCAN.h"
+
+#include "ClockSource.h"
+#include "FormBuilder.h"
+#include "ProjDocBase.h"
+#include "TextUtil.h"
+#include "UserInteraction.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QPainter>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+using namespace ormix;
+
+namespace {
+
+const REGDEF kRegs[] = {
+    {"CANCTL0_INIT", 0, 0x11},  {"CANCTL1_INIT", 0, 0x11},  {"CANBTR0_INIT", 0, 0x11},  {"CANBTR1_INIT", 0, 0x01},
+    {"CANIDAC_INIT", 0, 0x01},  {"CANRIER_INIT", 0, 0x01},
+    {"CANIDAR0_INIT", 0, 0x01}, {"CANIDAR1_INIT", 0, 0x01}, {"CANIDAR2_INIT", 0, 0x01}, {"CANIDAR3_INIT", 0, 0x01},
+    {"CANIDAR4_INIT", 0, 0x01}, {"CANIDAR5_INIT", 0, 0x01}, {"CANIDAR6_INIT", 0, 0x01}, {"CANIDAR7_INIT", 0, 0x01},
+    {"CANIDMR0_INIT", 0, 0x01}, {"CANIDMR1_INIT", 0, 0x01}, {"CANIDMR2_INIT", 0, 0x01}, {"CANIDMR3_INIT", 0, 0x01},
+    {"CANIDMR4_INIT", 0, 0x01}, {"CANIDMR5_INIT", 0, 0x01}, {"CANIDMR6_INIT", 0, 0x01}, {"CANIDMR7_INIT", 0, 0x01},
+};
+
+const std::vector<std::string> kBaudItems = {"10 kBaud",  "20 kBaud",  "25 kBaud",  "50 kBaud",  "100 kBaud",
+                                             "125 kBaud", "250 kBaud", "500 kBaud", "750 kBaud", "1 MBaud"};
+const char* const kColumns[] = {"Prescaler", "TQ/bit", "TSEG1", "TSEG2", "SJW"};
+const char* const kClockSourceText = "OSCan Clock Source selection must be the same in both modules";
+
+int IndexOf(const ModuleDescriptor& desc)
+{
+    return desc.name.empty() ? 0 : std::clamp(desc.name.back() - '1', 0, 1);
+}
+
+std::string G(double v)
+{
+    return FormatDouble(v, "%g");
+}
+
+// One bit as time quanta on a time line, or the message of the rule the settings break.
+class BitTimingGraph : public QWidget {
+public:
+    explicit BitTimingGraph(QWidget* parent) : QWidget(parent)
+    {
+        setMinimumHeight(84);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void ShowBit(int tseg1, int tseg2)
+    {
+        m_tseg1 = tseg1;
+        m_tseg2 = tseg2;
+        m_message.clear();
+        update();
+    }
+    void ShowText(const QString& text)
+    {
+        m_message = text;
+        update();
+    }
+    bool ShowsBit() const { return m_message.isEmpty(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect area = rect().adjusted(8, 4, -8, -4);
+        if (!m_message.isEmpty()) {
+            p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_message);
+            return;
+        }
+        const int n = 1 + m_tseg1 + m_tseg2;
+        const double q = static_cast<double>(area.width()) / n;
+        const int top = area.top() + p.fontMetrics().height() + 2;
+        const int bottom = area.bottom() - p.fontMetrics().height() - 6;
+        auto x = [&](int quantum) { return area.left() + static_cast<int>(std::lround(quantum * q)); };
+        // The three segments, each labelled above.
+        const struct {
+            int from, to;
+            const char* label;
+        } segments[] = {{0, 1, "sync"}, {1, 1 + m_tseg1, "tseg1"}, {1 + m_tseg1, n, "tseg2"}};
+        const QColor fills[] = {palette().color(QPalette::Mid), palette().color(QPalette::Highlight).lighter(160),
+                                palette().color(QPalette::Highlight).lighter(130)};
+        for (size_t i = 0; i < 3; ++i) {
+            const QRect r(QPoint(x(segments[i].from), top), QPoint(x(segments[i].to), bottom));
+            p.fillRect(r, fills[i]);
+            p.drawRect(r);
+            p.drawText(QRect(r.left(), area.top(), r.width(), top - area.top()), Qt::AlignCenter, segments[i].label);
+        }
+        // A tick per quantum; numbers at the first quantum, the sample point and the last quantum.
+        for (int k = 0; k <= n; ++k)
+            p.drawLine(x(k), bottom, x(k), bottom + 4);
+        for (int k : {1, 1 + m_tseg1, n}) {
+            const QString t = QString::number(k);
+            const int w = p.fontMetrics().horizontalAdvance(t);
+            p.drawText(x(k) - w / 2, area.bottom(), t);
+        }
+        QPen sample(palette().color(QPalette::Text), 2);
+        p.setPen(sample);
+        p.drawLine(x(1 + m_tseg1), top - 2, x(1 + m_tseg1), bottom + 4);
+    }
+
+private:
+    int m_tseg1 = 1, m_tseg2 = 1;
+    QString m_message = "Error message or Bit-Timing Graph Here";
+};
+
+} // namespace
+
+// ---- the "Baud rate:" field ----
+
+void CSetBaudText::SetText(const std::string& text)
+{
+    m_text = text;
+    UpdateFromRegister();
+}
+
+// ---- the timing rules ----
+
+CpmOSCAN::Rule CpmOSCAN::CheckTiming(const Timing& t)
+{
+    if (t.extal) {
+        if (t.tseg2 > 7)
+            return Rule::Tseg2WithExtal;
+        if (t.prescaler == 1)
+            return Rule::PrescalerWithExtal;
+    }
+    if (t.tseg2 < 2)
+        return Rule::Tseg2TooLow;
+    if (t.tseg2 == 2) {
+        if (t.tseg1 < 5 || t.tseg1 > 10)
+            return Rule::Tseg1WithTseg2Of2;
+        if (t.prescaler == 1)
+            return Rule::PrescalerWithTseg2Of2;
+    } else {
+        if (t.tseg1 <= t.tseg2)
+            return Rule::Tseg1NotAboveTseg2;
+        if (t.tseg1 > t.tseg2 + 8)
+            return Rule::Tseg1AboveTseg2Plus8;
+    }
+    if (t.sjw < 1 || t.sjw > std::min(t.tseg2, 4))
+        return Rule::Sjw;
+    const int n = 1 + t.tseg1 + t.tseg2;
+    if (n < 8 || n > 25)
+        return Rule::QuantaSum;
+    return Rule::Valid;
+}
+
+const char* CpmOSCAN::RuleMessage(Rule r)
+{
+    switch (r) {
+    case Rule::Valid:
+        return "";
+    case Rule::Tseg2WithExtal:
+        return "TIME_SEG2 must be lower than 8 when CLKSRC=0 (EXTAL_CLK).";
+    case Rule::PrescalerWithExtal:
+        return "Prescaler must be greater than one when CLKSRC=0 (EXTAL_CLK).";
+    case Rule::Tseg2TooLow:
+        return "TIME_SEG2 must be greater than 1.";
+    case Rule::Tseg1WithTseg2Of2:
+        return "TIME_SEG1 must be between 5 and 10 when TIME_SEG2=2.";
+    case Rule::PrescalerWithTseg2Of2:
+        return "Prescaler must be greater than one when TIME_SEG2=2.";
+    case Rule::Tseg1NotAboveTseg2:
+        return "TIME_SEG1 must be higher than TIME_SEG2";
+    case Rule::Tseg1AboveTseg2Plus8:
+        return "TIME_SEG1 must be lower or equal to (TIME_SEG2+8)";
+    case Rule::Sjw:
+        return "SJW must be between 1 and min(TSEG2,4).";
+    case Rule::QuantaSum:
+        return "The sum of timing parameters must be between 8 and 25. (SYNC_SEG + TIME_SEG1 + TIME_SEG2)";
+    }
+    return "";
+}
+
+int CpmOSCAN::RuleField(Rule r)
+{
+    switch (r) {
+    case Rule::Tseg2WithExtal:
+    case Rule::Tseg2TooLow:
+        return IDC_TSEG2;
+    case Rule::PrescalerWithExtal:
+    case Rule::PrescalerWithTseg2Of2:
+        return IDC_PRESCALER;
+    case Rule::Tseg1WithTseg2Of2:
+    case Rule::Tseg1NotAboveTseg2:
+    case Rule::Tseg1AboveTseg2Plus8:
+    case Rule::QuantaSum:
+        return IDC_TSEG1;
+    case Rule::Sjw:
+        return IDC_SJW;
+    case Rule::Valid:
+        break;
+    }
+    return 0;
+}
+
+double CpmOSCAN::WantedRate(const std::string& text, double ipbHz)
+{
+    // A number, optional blanks and one unit letter ("125 kBaud", "1M", "250000").
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end && IsSpace(*p))
+        ++p;
+    if (p < end && *p == '+')
+        ++p;
+    double rate = 0;
+    const auto r = std::from_chars(p, end, rate, std::chars_format::general);
+    if (r.ec != std::errc() || !std::isfinite(rate) || rate <= 0)
+        return 0;
+    p = r.ptr;
+    while (p < end && IsSpace(*p))
+        ++p;
+    if (p == end)
+        return rate;
+    if (*p == 'k' || *p == 'K')
+        rate *= 1000.0;
+    else if (*p == 'm' || *p == 'M')
+        rate *= 1000000.0;
+    // Snapped to a whole divider of the IP bus clock; without that clock there is nothing to divide.
+    const double n = std::floor(ipbHz / rate + 0.5);
+    if (!std::isfinite(n) || n < 1)
+        return 0;
+    return ipbHz / n;
+}
+
+std::vector<CpmOSCAN::TimingRow> CpmOSCAN::SearchTimings(double clockHz, double rate, bool extal)
+{
+    std::vector<TimingRow> rows;
+    const double c = std::floor(clockHz);
+    if (!(rate > 0) || !std::isfinite(rate) || !(c > 0) || !std::isfinite(c))
+        return rows;
+    for (int n = 8; n <= 25; ++n) {
+        const double bit = n * rate;
+        if (bit > c)
+            break;
+        const double p = std::floor(c / bit + 0.5);
+        if (!(p >= 1 && p <= 64) || (extal && p < 2))
+            continue;
+        if (std::floor(p * bit + 0.5) != c)
+            continue;
+        const int prescaler = static_cast<int>(p);
+        for (int tseg1 = 3; tseg1 <= std::min(16, n - 1); ++tseg1) {
+            const int tseg2 = n - 1 - tseg1;
+            if (tseg2 < 2 || tseg2 > 8)
+                continue;
+            for (int sjw = 1; sjw <= std::min(tseg1, 4); ++sjw)
+                if (CheckTiming({false, prescaler, extal, tseg1, tseg2, sjw}) == Rule::Valid)
+                    rows.push_back({{prescaler, n, tseg1, tseg2, sjw}});
+        }
+    }
+    return rows;
+}
+
+std::string CpmOSCAN::BaudText(double rate)
+{
+    if (rate >= 1000000.0)
+        return G(rate * 1E-6) + " MBaud";
+    if (rate >= 1000.0)
+        return G(rate * 0.001) + " kBaud";
+    if (rate > 0)
+        return G(rate) + " Baud";
+    return "???";
+}
+
+std::string CpmOSCAN::SerialClockText(double mhz)
+{
+    if (!(mhz > 0) || !std::isfinite(mhz))
+        return "???";
+    return mhz >= 1.0 ? G(mhz) + " MHz" : G(mhz * 1000.0) + " kHz";
+}
+
+std::string CpmOSCAN::QuantumText(double mhz)
+{
+    if (!(mhz > 0) || !std::isfinite(mhz))
+        return "???";
+    return mhz >= 1.0 ? G(1000.0 / mhz) + " ns" : G(1.0 / mhz) + " us";
+}
+
+// ---- the controller ----
+
+CpmOSCAN::CpmOSCAN(CModuleBase* parent, const ModuleDescriptor& desc)
+    : CModule(parent, &desc, kRegs, REG_COUNT), m_index(IndexOf(desc)), m_irqRow(17 + IndexOf(desc), 0x100)
+{
+    m_baud.SetChoices(kBaudItems);
+    AddSummaryItems({{&m_enable, 0x4001}, {&m_clkIpb, 0x4006}, {&m_clkExtal, 0x4006}, {&m_baudSummary, 0}});
+}
+
+CpmOSCAN::~CpmOSCAN()
+{
+    // The list and the graph call back into this module: they go while it is whole.
+    DestroyForm();
+}
+
+CpmOSCAN::Timing CpmOSCAN::CurrentTiming() const
+{
+    Timing t;
+    t.threeSamples = m_threeSamples.IsChecked();
+    t.prescaler = static_cast<int>(m_prescaler.GetRegisterValue());
+    t.extal = !UsesIpBusClock();
+    t.tseg1 = static_cast<int>(m_tseg1.GetRegisterValue());
+    t.tseg2 = static_cast<int>(m_tseg2.GetRegisterValue());
+    t.sjw = static_cast<int>(m_sjw.GetRegisterValue());
+    return t;
+}
+
+bool CpmOSCAN::UsesIpBusClock() const
+{
+    return m_clkIpb.IsChecked();
+}
+
+float CpmOSCAN::SourceClockMHz() const
+{
+    if (UsesIpBusClock())
+        return ProjectClockMHz(m_doc, IClockSource::IPB);
+    return m_doc ? m_doc->Globals().extal : 0.0f;
+}
+
+double CpmOSCAN::SerialClockMHz() const
+{
+    const int p = CurrentTiming().prescaler;
+    return p > 0 ? static_cast<double>(SourceClockMHz()) / p : 0.0;
+}
+
+double CpmOSCAN::BaudRate() const
+{
+    const Timing t = CurrentTiming();
+    return SerialClockMHz() * 1000000.0 / (t.tseg1 + t.tseg2 + 1);
+}
+
+PinRequirement CpmOSCAN::PinList() const
+{
+    return {PinMode(PIN_GROUP_PSC2, 1), m_index == 0 ? PIN_ALT_CAN1 : PIN_ALT_CAN2, PIN_END};
+}
+
+CpmOSCAN* CpmOSCAN::OtherController() const
+{
+    return dynamic_cast<CpmOSCAN*>(FindModule(m_doc, StrFormat("OSCAN%d", 2 - m_index), "OSCAN"));
+}
+
+uint32_t CpmOSCAN::FilterWord(int word) const
+{
+    const int base = (word < 2 ? CANIDAR0 : CANIDMR0) + (word % 2) * 4;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | (Reg(base + i).value & 0xFF);
+    return v;
+}
+
+void CpmOSCAN::SetFilterWord(int word, uint32_t value)
+{
+    const int base = (word < 2 ? CANIDAR0 : CANIDMR0) + (word % 2) * 4;
+    for (int i = 0; i < 4; ++i)
+        Reg(base + i).value = (value >> (24 - 8 * i)) & 0xFF;
+}
+
+int CpmOSCAN::FilterMode() const
+{
+    return static_cast<int>((Reg(CANIDAC).value >> 4) & 3);
+}
+
+// ---- the form ----
+
+void CpmOSCAN::DeclareForm(FormBuilder& f)
+{
+    f.Group("CAN Operation", [&] {
+        f.Check(IDC_ENABLE, m_enable, "CAN module enable", R(CANCTL1), 0, false, "CAN enable");
+        f.Check(IDC_WAIT_STOP, m_waitStop, "CAN stops in wait mode", R(CANCTL0), 2);
+        f.Check(IDC_WAKEUP, m_wakeup, "WakeUp enable", R(CANCTL0), 5, false, "WakeUp Enable");
+        f.Check(IDC_WAKEUP_FILTER, m_wakeupFilter, "WakeUp low pass filter enable", R(CANCTL1), 5, false,
+                "WakeUp Lowpass Filter");
+        f.Check(IDC_TIMESTAMP, m_timestamp, "Time Stamp counter enable", R(CANCTL0), 4, false, "TimeStamp Counter enable");
+        f.RadioGroup([&] {
+            f.Radio(IDC_ONE_SAMPLE, m_oneSample, "One sample per bit", R(CANBTR1), 0, true);
+            f.Radio(IDC_THREE_SAMPLES, m_threeSamples, "Three samples per bit", R(CANBTR1), 0);
+        });
+        f.Check(IDC_LOOPBACK, m_loopback, "Loopback mode", R(CANCTL1), 2);
+        f.Check(IDC_LISTEN_ONLY, m_listenOnly, "Listen-only mode", R(CANCTL1), 3);
+    });
+
+    f.Group("Acceptance filters:", [&] {
+        f.Row([&] {
+            f.List(IDC_FILTER_MODE, m_filterMode, "Mode:", R(CANIDAC), 2, 3,
+                   {"2 x 32 bit", "4 x 16 bit", "8 x 8 bit", "Filter closed"}, {}, 0, "Acceptance filters mode");
+            f.Column([&] {
+                f.Static("Mask bit=1 ... don't care", IDC_FILTER_NOTE1);
+                f.Static("bit=0 ... must match ID", IDC_FILTER_NOTE2);
+            });
+        });
+        // One page per field width; only the page of the current mode is shown.
+        struct Page {
+            int id, fields, accId, maskId, digits;
+            CSetValue *acc, *mask;
+        };
+        const Page pages[] = {
+            {IDC_PAGE_32, 2, IDC_ACC32, IDC_MASK32, 8, m_acc32.data(), m_mask32.data()},
+            {IDC_PAGE_16, 4, IDC_ACC16, IDC_MASK16, 4, m_acc16.data(), m_mask16.data()},
+            {IDC_PAGE_8, 8, IDC_ACC8, IDC_MASK8, 2, m_acc8.data(), m_mask8.data()},
+        };
+        for (const Page& pg : pages) {
+            std::vector<std::string> headings = {""};
+            for (int k = 0; k < pg.fields; ++k)
+                headings.push_back(StrFormat("%d:", k));
+            f.Grid(headings, [&] {
+                    for (int mask = 0; mask < 2; ++mask) {
+                        f.GridRow([&] {
+                            f.Static(mask ? "ID masks:" : "ID acceptance:");
+                            for (int k = 0; k < pg.fields; ++k) {
+                                CSetValue& c = (mask ? pg.mask : pg.acc)[k];
+                                const int id = (mask ? pg.maskId : pg.accId) + k;
+                                const std::string label = StrFormat("%s %d", mask ? "ID mask" : "ID acceptance", k);
+                                if (pg.fields == 8) {
+                                    f.Number(id, c, "", R((mask ? CANIDMR0 : CANIDAR0) + k), 0, 7,
+                                             {.hex = true, .zeroAllowed = true, .bindLabel = label, .width = 4});
+                                    c.SetFormatter([](uint32_t v) { return StrFormat("0x%02X", v); });
+                                    continue;
+                                }
+                                // Wider fields are words of four registers, most significant byte first.
+                                const int word = mask * 2 + (pg.fields == 2 ? k : k / 2);
+                                const int bits = pg.fields == 2 ? 32 : 16;
+                                const int shift = pg.fields == 2 ? 0 : (k % 2 ? 0 : 16);
+                                const uint32_t max = bits == 32 ? 0xFFFFFFFFu : 0xFFFFu;
+                                f.Number(id, c, "", R((mask ? CANIDMR0 : CANIDAR0) + (word % 2) * 4), 0, 7,
+                                         {.max = max, .hex = true, .zeroAllowed = true, .bindLabel = label,
+                                          .width = pg.digits + 2});
+                                c.SetHandlers(
+                                    [this, word, shift, max](uint32_t v) {
+                                        SetFilterWord(word, (FilterWord(word) & ~(max << shift)) | ((v & max) << shift));
+                                    },
+                                    [this, word, shift, max] { return (FilterWord(word) >> shift) & max; });
+                                const int digits = pg.digits;
+                                c.SetFormatter([digits](uint32_t v) { return StrFormat("0x%0*X", digits, v); });
+                            }
+                        });
+                    }
+                }, pg.id);
+        }
+    });
+
+    f.Group("Baud Rate", [&] {
+        f.Row([&] {
+            f.Static("Clock source:");
+            f.RadioGroup([&] {
+                f.Radio(IDC_CLK_IPB, m_clkIpb, "IP Bus clock", R(CANCTL1), 1, false, "Clock Source is IP_Bus");
+                f.Radio(IDC_CLK_EXTAL, m_clkExtal, "EXTAL clock", R(CANCTL1), 1, true, "Clock Source is Extal_CLK");
+            });
+        });
+        std::string other = "other CAN";
+        if (CpmOSCAN* o = OtherController())
+            other = o->MakeLink({}, IDC_CLK_IPB);
+        f.Warning(IDC_WARN_CLOCK_SOURCE,
+                  ReplaceAll("ERROR: Clock source selection must be the same as at the %1 module", "%1", other));
+        f.Computed(IDC_SERIAL_CLOCK, "Serial clock:", "???");
+        f.Computed(IDC_QUANTUM, "Time quantum:", "???");
+        f.Number(IDC_PRESCALER, m_prescaler, "Prescaler:", R(CANBTR0), 2, 7,
+                 {.offset = 1, .min = 0, .max = 63, .spin = true, .bindLabel = "Baud-Rate Prescaler", .width = 4});
+        f.Row([&] {
+            f.EditText(IDC_BAUD, m_baud, "Baud rate:", kBaudItems);
+            f.Button(IDC_CALC_PARAMS, "Calculate parameters --->", [this] { CalculateParameters(); });
+        });
+        f.Button(IDC_CALC_BAUD, "<--- Calculate baud rate", [this] { CalculateBaudRate(); });
+        f.Row([&] {
+            f.Static("SYNC_SEG:");
+            f.Static("1", IDC_SYNC_SEG);
+            f.Number(IDC_TSEG1, m_tseg1, "TSEG1:", R(CANBTR1), 4, 7,
+                     {.offset = 1, .min = 0, .max = 15, .spin = true, .bindLabel = "Time Segment 1 (TSEG1)", .width = 3});
+            f.Number(IDC_TSEG2, m_tseg2, "TSEG2:", R(CANBTR1), 1, 3,
+                     {.offset = 1, .min = 0, .max = 7, .spin = true, .bindLabel = "Time Segment 2 (TSEG2)", .width = 3});
+            f.Number(IDC_SJW, m_sjw, "SJW:", R(CANBTR0), 0, 1,
+                     {.offset = 1, .min = 0, .max = 3, .spin = true,
+                      .bindLabel = "Re-Synchronization Jump Width (SJW)", .width = 3});
+        });
+        f.Placeholder(IDC_WARN_TIMING);   // the bit-timing graph
+        f.Placeholder(IDC_TIMING_LIST);   // the timing list
+    });
+
+    f.Group("Interrupt Sources", [&] {
+        f.Check(IDC_INT_WAKEUP, m_intWakeup, "Wake Up Interrupt", R(CANRIER), 0, false, "Wake up Interrupt      ");
+        f.Check(IDC_INT_OVERRUN, m_intOverrun, "Overrun Interrupt", R(CANRIER), 6, false, "Overrun Interrupt      ");
+        f.Check(IDC_INT_RX_FULL, m_intRxFull, "RX Full Interrupt", R(CANRIER), 7, false, "Receiver Full Interrupt");
+        f.Check(IDC_INT_STATUS, m_intStatus, "Status Change Interrupt", R(CANRIER), 1, false, "Status Change Interrupt");
+        f.Row([&] {
+            f.Static("---->");
+            f.List(IDC_RX_CONDITION, m_rxCondition, "Reciver:", R(CANRIER), 2, 3,
+                   {"Never", "\"BusOff\" state changes", "\"RxErr\" or \"BusOff\" state changes", "Any RX state change"},
+                   {}, 0, "RX Sts.Change Condition");
+        });
+        f.List(IDC_TX_CONDITION, m_txCondition, "Transmitter:", R(CANRIER), 4, 5,
+               {"Never", "\"BusOff\" state changes", "\"TxErr\" or \"BusOff\" state changes", "Any TX state change"}, {}, 0,
+               "TX Sts.Change Condition");
+    });
+
+    f.Group("Interrupt Controller Settings", [&] { DeclareInterruptRows(f, *this, {&m_irqRow}); });
+    f.Warning(IDC_WARN_PINS,
+              "Warning: The applicable GPIO pin-port multiplexer is not configured well for selected PSC operation mode.");
+    f.Stretch();
+}
+
+void CpmOSCAN::OnFormCreated()
+{
+    if (FormNode* n = FindNode(IDC_WARN_TIMING); n && n->widget && n->widget->layout()) {
+        auto* graph = new BitTimingGraph(n->widget);
+        n->widget->layout()->addWidget(graph);
+        m_graph = graph;
+    }
+    if (FormNode* n = FindNode(IDC_TIMING_LIST); n && n->widget && n->widget->layout()) {
+        auto* list = new QTreeWidget(n->widget);
+        list->setObjectName(QString("ctrl_%1").arg(IDC_TIMING_LIST));
+        list->setColumnCount(5);
+        QStringList headings;
+        for (const char* h : kColumns)
+            headings << h;
+        list->setHeaderLabels(headings);
+        list->setRootIsDecorated(false);
+        list->setUniformRowHeights(true);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setMinimumHeight(140);
+        list->setMaximumHeight(180);
+        list->header()->setSectionResizeMode(QHeaderView::Stretch);
+        list->header()->setSectionsClickable(true);
+        QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [this](int column) { SortTimingRows(column); });
+        QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this, list] {
+            if (m_fillingList)
+                return;
+            const int row = list->indexOfTopLevelItem(list->currentItem());
+            if (row >= 0 && row != m_selected)
+                ApplyTimingRow(row);
+        });
+        n->widget->layout()->addWidget(list);
+        m_list = list;
+    }
+    FillTimingListWidget();
+    CheckConsistency();
+}
+
+// ---- behaviour ----
+
+DerivationTerm CpmOSCAN::SourceTerm() const
+{
+    if (UsesIpBusClock())
+        return ClockTerm(m_doc, IClockSource::IPB);
+    return {"EXTAL Clock", static_cast<double>(SourceClockMHz()) * 1000000.0, "Hz", {}};
+}
+
+void CpmOSCAN::ShowClocks()
+{
+    const double serial = SerialClockMHz();
+    SetControlText(IDC_SERIAL_CLOCK, SerialClockText(serial));
+    SetControlText(IDC_QUANTUM, QuantumText(serial));
+    const DerivationTerm source = SourceTerm();
+    const DerivationTerm prescaler{"Prescaler", static_cast<double>(CurrentTiming().prescaler), "",
+                                   MakeLinkAddress(IDC_PRESCALER)};
+    const std::string src = "{" + source.name + "}";
+    SetDerivation(IDC_SERIAL_CLOCK, {src + " / {Prescaler}", {source, prescaler}, ""});
+    SetDerivation(IDC_QUANTUM, {"{Prescaler} / " + src, {source, prescaler}, "", "s"});
+}
+
+CpmOSCAN::Rule CpmOSCAN::ShowBaudRate(bool report)
+{
+    const Timing t = CurrentTiming();
+    const Rule rule = CheckTiming(t);
+    const double rate = BaudRate();
+    const std::string text = BaudText(rate);
+    // Recalculating with unchanged settings leaves a rate the user is typing alone.
+    if (report || text != m_shownBaud || m_baud.Text().empty())
+        m_baud.SetText(text);
+    m_shownBaud = text;
+    m_baudSummary.SetText(text);
+    const DerivationTerm source = SourceTerm();
+    SetDerivation(IDC_BAUD, {"{" + source.name + "} / ({Prescaler} * (1 + {TSEG1} + {TSEG2}))",
+                             {source,
+                              {"Prescaler", static_cast<double>(t.prescaler), "", MakeLinkAddress(IDC_PRESCALER)},
+                              {"TSEG1", static_cast<double>(t.tseg1), "", MakeLinkAddress(IDC_TSEG1)},
+                              {"TSEG2", static_cast<double>(t.tseg2), "", MakeLinkAddress(IDC_TSEG2)}},
+                             "", "Baud"});
+    // A controller that is not written to the header has no timing to complain about.
+    SetWarning(IDC_WARN_TIMING, IsIncluded() && rule != Rule::Valid, {}, RuleMessage(rule));
+    UpdateGraph(rule);
+    if (report && rule != Rule::Valid) {
+        ShowMessage(RuleMessage(rule), MsgIcon::Warning);
+        if (QWidget* w = FindControl(RuleField(rule)))
+            w->setFocus();
+    }
+    return rule;
+}
+
+void CpmOSCAN::UpdateGraph(Rule rule)
+{
+    auto* graph = dynamic_cast<BitTimingGraph*>(m_graph.data());
+    if (!graph)
+        return;
+    if (rule == Rule::Valid) {
+        const Timing t = CurrentTiming();
+        graph->ShowBit(t.tseg1, t.tseg2);
+    } else {
+        graph->ShowText(QString::fromUtf8(RuleMessage(rule)));
+    }
+}
+
+bool CpmOSCAN::SearchForWantedRate(bool byPrescaler)
+{
+    const double ipbHz = static_cast<double>(ProjectClockMHz(m_doc, IClockSource::IPB)) * 1000000.0;
+    const std::string text = byPrescaler ? m_baud.Text() : m_shownBaud;
+    const double rate = WantedRate(text, ipbHz);
+    const Timing cur = CurrentTiming();
+    m_rows = SearchTimings(static_cast<double>(SourceClockMHz()) * 1000000.0, rate, cur.extal);
+    std::optional<TimingRow> chosen;
+    for (const TimingRow& r : m_rows) {
+        if (r.v[0] == cur.prescaler
+            && (byPrescaler || (r.v[2] == cur.tseg1 && r.v[3] == cur.tseg2 && r.v[4] == cur.sjw))) {
+            chosen = r;
+            break;
+        }
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [c = m_sortColumn](const TimingRow& a, const TimingRow& b) { return a.v[c] < b.v[c]; });
+    m_selected = -1;
+    if (chosen)
+        m_selected = static_cast<int>(std::find(m_rows.begin(), m_rows.end(), *chosen) - m_rows.begin());
+    FillTimingListWidget();
+    if (m_selected >= 0) {
+        const TimingRow& r = m_rows[static_cast<size_t>(m_selected)];
+        if (r.v[2] != cur.tseg1 || r.v[3] != cur.tseg2 || r.v[4] != cur.sjw)
+            ApplyTimingRow(m_selected);
+    }
+    return m_selected >= 0;
+}
+
+void CpmOSCAN::CalculateParameters()
+{
+    if (SearchForWantedRate(true))
+        return;
+    if (m_rows.empty()) {
+        ShowMessage("This baud rate can not be achieved.", MsgIcon::Warning);
+        return;
+    }
+    ShowMessage("The prescaler must be changed to achieve this baud rate !", MsgIcon::Warning);
+    ApplyTimingRow(0);
+}
+
+void CpmOSCAN::CalculateBaudRate()
+{
+    ShowClocks();
+    ShowBaudRate(true);
+    SearchForWantedRate(false);
+}
+
+void CpmOSCAN::ApplyTimingRow(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+        return;
+    const TimingRow r = m_rows[static_cast<size_t>(row)];
+    m_applyingRow = true;
+    if (static_cast<int>(m_prescaler.GetRegisterValue()) != r.v[0])
+        m_prescaler.SetRegisterValue(static_cast<uint32_t>(r.v[0]));
+    m_tseg1.SetRegisterValue(static_cast<uint32_t>(r.v[2]));
+    m_tseg2.SetRegisterValue(static_cast<uint32_t>(r.v[3]));
+    m_sjw.SetRegisterValue(static_cast<uint32_t>(r.v[4]));
+    for (CSetValue* c : {&m_prescaler, &m_tseg1, &m_tseg2, &m_sjw})
+        c->UpdateFromRegister();
+    m_applyingRow = false;
+    SelectRow(row);
+    ShowClocks();
+    ShowBaudRate(false);
+    if (m_doc)
+        m_doc->UpdateAllViews(static_cast<CModuleBase*>(this), HINT_VALUE_WRITTEN, nullptr);
+}
+
+void CpmOSCAN::SortTimingRows(int column)
+{
+    if (column < 0 || column > 4)
+        return;
+    m_sortColumn = column;
+    std::optional<TimingRow> chosen;
+    if (m_selected >= 0)
+        chosen = m_rows[static_cast<size_t>(m_selected)];
+    std::stable_sort(m_rows.begin(), m_rows.end(), [column](const TimingRow& a, const TimingRow& b) {
+        return a.v[static_cast<size_t>(column)] < b.v[static_cast<size_t>(column)];
+    });
+    if (chosen)
+        m_selected = static_cast<int>(std::find(m_rows.begin(), m_rows.end(), *chosen) - m_rows.begin());
+    FillTimingListWidget();
+}
+
+void CpmOSCAN::SelectRow(int row)
+{
+    m_selected = row;
+    auto* list = qobject_cast<QTreeWidget*>(m_list.data());
+    if (!list)
+        return;
+    m_fillingList = true;
+    if (QTreeWidgetItem* item = list->topLevelItem(row)) {
+        list->setCurrentItem(item);
+        list->scrollToItem(item);
+    } else {
+        list->clearSelection();
+    }
+    m_fillingList = false;
+}
+
+void CpmOSCAN::FillTimingListWidget()
+{
+    auto* list = qobject_cast<QTreeWidget*>(m_list.data());
+    if (!list)
+        return;
+    m_fillingList = true;
+    list->clear();
+    for (const TimingRow& r : m_rows) {
+        auto* item = new QTreeWidgetItem(list);
+        for (int c = 0; c < 5; ++c)
+            item->setText(c, QString::number(r.v[static_cast<size_t>(c)]));
+    }
+    m_fillingList = false;
+    SelectRow(m_selected);
+}
+
+void CpmOSCAN::Recalculate()
+{
+    ShowClocks();
+    ShowBaudRate(false);
+    SearchForWantedRate(false);
+}
+
+void CpmOSCAN::UpdateControlStates()
+{
+    const int mode = FilterMode();
+    ShowControl(IDC_PAGE_32, mode == 0);
+    ShowControl(IDC_PAGE_16, mode == 1);
+    ShowControl(IDC_PAGE_8, mode >= 2);
+    // Values and summary are current whether or not the form was ever opened.
+    Recalculate();
+}
+
+void CpmOSCAN::Validate()
+{
+    CModule::Validate();
+    bool differ = false;
+    if (IsPlainQuorix() && IsIncluded())
+        if (CpmOSCAN* other = OtherController(); other && other->IsIncluded())
+            differ = other->UsesIpBusClock() != UsesIpBusClock();
+    SetWarning(IDC_WARN_CLOCK_SOURCE, differ, {}, kClockSourceText);
+}
+
+void CpmOSCAN::CheckConsistency()
+{
+    if (IsIncluded())
+        CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
+    else
+        SetWarning(IDC_WARN_PINS, false);
+}
+
+void CpmOSCAN::RefreshControls()
+{
+    CModule::RefreshControls();
+    RefreshFilterFields(nullptr);
+}
+
+std::vector<CSetValue*> CpmOSCAN::FilterFields()
+{
+    std::vector<CSetValue*> out;
+    for (auto* a : {&m_acc32, &m_mask32})
+        for (CSetValue& c : *a)
+            out.push_back(&c);
+    for (auto* a : {&m_acc16, &m_mask16})
+        for (CSetValue& c : *a)
+            out.push_back(&c);
+    for (auto* a : {&m_acc8, &m_mask8})
+        for (CSetValue& c : *a)
+            out.push_back(&c);
+    return out;
+}
+
+void CpmOSCAN::RefreshFilterFields(const CSetCtrl* except)
+{
+    // The pages show the same registers; the field being typed in keeps its text.
+    for (CSetValue* c : FilterFields())
+        if (c != except)
+            c->UpdateFromRegister();
+}
+
+void CpmOSCAN::OnControlChanged(CSetCtrl* control)
+{
+    if (m_applyingRow)
+        return;
+    const auto fields = FilterFields();
+    if (std::find(fields.begin(), fields.end(), control) != fields.end()) {
+        RefreshFilterFields(control);
+        return;
+    }
+    CModule::OnControlChanged(control);
+    if (control == &m_filterMode) {
+        RefreshFilterFields(nullptr);
+    } else if (control == &m_clkIpb || control == &m_clkExtal) {
+        Validate();
+    }
+}

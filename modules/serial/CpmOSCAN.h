@@ -1,0 +1,164 @@
+#pragma once
+// One CAN controller: operation bits, acceptance filters, interrupt sources and the bit timing,
+// which it can search for a wanted baud rate within the controller's timing rules.
+#include "SummaryText.h"
+#include "InterruptRows.h"
+#include "Module.h"
+#include "PinMuxQuery.h"
+#include "SetCtrl.h"
+#include "SetEditText.h"
+
+#include <QPointer>
+
+#include <array>
+#include <string>
+#include <vector>
+
+// The editable "Baud rate:" list: its text is the wanted rate the user types, or the rate the
+// settings give. It belongs to no register.
+class CSetBaudText : public CSetEditText {
+public:
+    void SetText(const std::string& text);
+
+protected:
+    std::string StoredText() const override { return m_text; }
+    // A typed rate is only a wish until a button is pressed: nothing to write or announce.
+    void StoreText(const std::string& text) override { m_text = text; }
+
+private:
+    std::string m_text;
+};
+
+class CpmOSCAN : public CModule {
+public:
+    enum : int {
+        CANCTL0, CANCTL1, CANBTR0, CANBTR1, CANIDAC, CANRIER,
+        CANIDAR0, CANIDMR0 = CANIDAR0 + 8, REG_COUNT = CANIDMR0 + 8
+    };
+    enum : int {
+        IDC_ENABLE = 1001, IDC_WAIT_STOP, IDC_WAKEUP, IDC_WAKEUP_FILTER, IDC_TIMESTAMP,
+        IDC_ONE_SAMPLE, IDC_THREE_SAMPLES, IDC_LOOPBACK, IDC_LISTEN_ONLY,
+        IDC_FILTER_MODE = 1020, IDC_FILTER_NOTE1, IDC_FILTER_NOTE2,
+        IDC_PAGE_32 = 1025, IDC_PAGE_16, IDC_PAGE_8,
+        IDC_CLK_IPB = 1030, IDC_CLK_EXTAL, IDC_SERIAL_CLOCK, IDC_QUANTUM, IDC_PRESCALER, IDC_BAUD,
+        IDC_CALC_PARAMS, IDC_CALC_BAUD, IDC_SYNC_SEG, IDC_TSEG1, IDC_TSEG2, IDC_SJW, IDC_TIMING_LIST,
+        IDC_INT_WAKEUP = 1050, IDC_INT_OVERRUN, IDC_INT_RX_FULL, IDC_INT_STATUS, IDC_RX_CONDITION, IDC_TX_CONDITION,
+        // Filter fields: acceptance k and mask k of each page.
+        IDC_ACC32 = 1100, IDC_MASK32 = 1110, IDC_ACC16 = 1120, IDC_MASK16 = 1130, IDC_ACC8 = 1140, IDC_MASK8 = 1150,
+        IDC_WARN_TIMING = 1345, // the bit-timing graph
+        IDC_WARN_PINS = PIN_WARNING_ID,
+        IDC_WARN_CLOCK_SOURCE = 1512,
+    };
+
+    // One combination of bit-timing settings (values as shown, not as stored).
+    struct Timing {
+        bool threeSamples = false;
+        int prescaler = 1;
+        bool extal = false;
+        int tseg1 = 1, tseg2 = 1, sjw = 1;
+    };
+    // The timing rules in the order they are checked; the first failing one decides.
+    enum class Rule {
+        Valid, Tseg2WithExtal, PrescalerWithExtal, Tseg2TooLow, Tseg1WithTseg2Of2, PrescalerWithTseg2Of2,
+        Tseg1NotAboveTseg2, Tseg1AboveTseg2Plus8, Sjw, QuantaSum
+    };
+    // A row of the timing list: prescaler, time quanta per bit, TSEG1, TSEG2, SJW.
+    struct TimingRow {
+        std::array<int, 5> v{};
+        int Prescaler() const { return v[0]; }
+        bool operator==(const TimingRow&) const = default;
+    };
+
+    CpmOSCAN(CModuleBase* parent, const ModuleDescriptor& desc);
+    ~CpmOSCAN() override;
+
+    // ---- the timing rules and the search, without a module ----
+    static Rule CheckTiming(const Timing& t);
+    static const char* RuleMessage(Rule r);
+    // The field a failing rule names.
+    static int RuleField(Rule r);
+    // The wanted rate of a text such as "125 kBaud" or "250000"; with a unit letter it is snapped
+    // to a whole divider of the IP bus clock. 0 when it has no meaning.
+    static double WantedRate(const std::string& text, double ipbHz);
+    // Every valid combination that gives the rate exactly from the clock, in search order.
+    static std::vector<TimingRow> SearchTimings(double clockHz, double rate, bool extal);
+    static std::string BaudText(double rate);
+    static std::string SerialClockText(double mhz);
+    static std::string QuantumText(double mhz);
+
+    // ---- this controller ----
+    int Index() const { return m_index; }
+    Timing CurrentTiming() const;
+    bool UsesIpBusClock() const;
+    // MHz of the chosen clock source, before the prescaler.
+    float SourceClockMHz() const;
+    double SerialClockMHz() const;
+    double BaudRate() const;
+    PinRequirement PinList() const;
+    CpmOSCAN* OtherController() const;
+
+    // Fills the timing list for the rate in the "Baud rate:" field and selects (and applies) the
+    // row of the current prescaler and, unless byPrescaler, of all current settings.
+    bool SearchForWantedRate(bool byPrescaler);
+    // The two buttons.
+    void CalculateParameters();
+    void CalculateBaudRate();
+    // A row chosen in the list: its settings are taken over.
+    void ApplyTimingRow(int row);
+    void SortTimingRows(int column);
+    const std::vector<TimingRow>& TimingRows() const { return m_rows; }
+    int SelectedTimingRow() const { return m_selected; }
+    int SortColumn() const { return m_sortColumn; }
+    // The words of the acceptance filter page: 0, 1 acceptance, 2, 3 masks.
+    uint32_t FilterWord(int word) const;
+    void SetFilterWord(int word, uint32_t value);
+    int FilterMode() const;
+
+    CSetBaudText& BaudControl() { return m_baud; }
+    const std::string& BaudSummaryText() const { return m_baudSummary.Text(); }
+
+    // ---- module operations ----
+    void DeclareForm(FormBuilder& f) override;
+    void OnFormCreated() override;
+    void Recalculate() override;
+    void UpdateControlStates() override;
+    void Validate() override;
+    void CheckConsistency() override;
+    void RefreshControls() override;
+    void OnControlChanged(CSetCtrl* control) override;
+
+private:
+    Rule ShowBaudRate(bool report);
+    void ShowClocks();
+    // The chosen clock source as a term of the derivations.
+    DerivationTerm SourceTerm() const;
+    void SelectRow(int row);
+    void FillTimingListWidget();
+    void UpdateGraph(Rule rule);
+    void RefreshFilterFields(const CSetCtrl* except);
+    std::vector<CSetValue*> FilterFields();
+
+    int m_index = 0;
+    bool m_applyingRow = false;
+    bool m_fillingList = false;
+    std::vector<TimingRow> m_rows;
+    int m_selected = -1;
+    int m_sortColumn = 0;
+    std::string m_shownBaud; // the computed text last put into the "Baud rate:" field
+
+    CSetBit m_enable, m_waitStop, m_wakeup, m_wakeupFilter, m_timestamp, m_oneSample, m_threeSamples, m_loopback,
+        m_listenOnly;
+    CSetMode m_filterMode;
+    std::array<CSetValue, 2> m_acc32, m_mask32;
+    std::array<CSetValue, 4> m_acc16, m_mask16;
+    std::array<CSetValue, 8> m_acc8, m_mask8;
+    CSetBit m_clkIpb, m_clkExtal;
+    CSetValue m_prescaler, m_tseg1, m_tseg2, m_sjw;
+    CSetBaudText m_baud;
+    CSummaryText m_baudSummary{"Baudrate"};
+    CSetBit m_intWakeup, m_intOverrun, m_intRxFull, m_intStatus;
+    CSetMode m_rxCondition, m_txCondition;
+    CPeripheralIrqRow m_irqRow;
+    QPointer<QWidget> m_graph;
+    QPointer<QWidget> m_list;
+};

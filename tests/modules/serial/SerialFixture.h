@@ -1,0 +1,35 @@
+#pragma once
+// Projects around the CAN and I2C controllers: the clock module, both controllers of a kind and
+// their overview pages, opened without windows.
+#include "ProjectFixture.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <string>
+
+inline const std::string kSerialCfg = "CDM CDM NONE -\n"
+                                      "OSCAN OSCANMODS NONE -\n"
+                                      "OSCAN1 OSCAN NONE - \"CAN1\"\n"
+                                      "OSCAN2 OSCAN NONE - \"CAN2\"\n"
+                                      "I2C I2CMODS NONE -\n"
+                                      "I2C1 I2C NONE - \"I2C Bus 1\"\n"
+                                      "I2C2 I2C NONE - \"I2C Bus 2\"\n";
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the editor's batch mode on a project folder.
+inline ProcessRun RunOrmixcfg(const QStringList& args)
+{
+    QProcess p;
+    p.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
+    ProcessRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput().toStdString();
+    return r;
+}
