@@ -360,10 +360,10 @@ void ExpectPreprocessorSees(const fs::path& input, const fs::path& output, const
 struct OracleCase {
     const char* what;
     std::string header;
-    std::vector<std::string> mayChange; // reported on load
-    std::vector<std::string> notes;     // load warnings expected, in part
-    bool warningsAllowed = false;       // the header holds a #warning
-    std::string message;                // shown on load
+    std::vector<std::string> mayChange = {}; // reported on load
+    std::vector<std::string> notes = {};     // load warnings expected, in part
+    bool warningsAllowed = false;            // the header holds a #warning
+    std::string message = {};                // shown on load
 };
 
 std::string Many()
@@ -421,8 +421,9 @@ TEST(PreprocessorOracle, HeadersWrittenByHandAndByOtherEditors)
             warnings += w->text + "\n";
         for (const std::string& note : c.notes)
             EXPECT_NE(warnings.find(note), std::string::npos) << warnings;
-        if (c.notes.empty())
+        if (c.notes.empty()) {
             EXPECT_EQ(warnings, "");
+        }
         ASSERT_TRUE(doc.SaveProject(p.header.string()));
         EXPECT_EQ(ui.All(), c.message.empty() ? std::string() : c.message + "\n");
         const fs::path backup = fs::path(p.header).replace_extension(".bak");
