@@ -29,11 +29,14 @@
 #include "CpmLPC_SCLPC.h"
 #include "CpmOSCAN.h"
 #include "CpmOSCANMODS.h"
+#include "CpmPCI.h"
 #include "CpmPINOUT.h"
 #include "CpmPSC.h"
 #include "CpmPSCMODS.h"
 #include "CpmPSC_FIFO.h"
 #include "CpmRTC.h"
+#include "CpmSDMA.h"
+#include "CpmSDMA_PRI.h"
 #include "CpmSDRAM.h"
 #include "CpmSIM.h"
 #include "CpmSLT.h"
@@ -86,8 +89,8 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"SLTIMERS", Make<CpmSLTIMERS>()},
         {"SLT", Make<CpmSLT>()},
         {"SPI", Make<CpmSPI>()},
-        {"SDMA", {}},
-        {"SDMA_PRI", {}},
+        {"SDMA", Make<CpmSDMA>()},
+        {"SDMA_PRI", Make<CpmSDMA_PRI>()},
         {"RTC", Make<CpmRTC>()},
         {"PSCMODS", Make<CpmPSCMODS>()},
         {"PSC", Make<CpmPSC>()},
@@ -96,7 +99,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"I2C", Make<CpmI2C>()},
         {"OSCANMODS", Make<CpmOSCANMODS>()},
         {"OSCAN", Make<CpmOSCAN>()},
-        {"PCI", {}},
+        {"PCI", Make<CpmPCI>()},
         {"LPC", Make<CpmLPC>()},
         {"LPC_CS", Make<CpmLPC_CS>()},
         {"LPC_CSOPT", Make<CpmLPC_CSOPT>()},

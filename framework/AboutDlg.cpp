@@ -38,11 +38,16 @@ std::string CAboutDlg::FeedbackAddress()
 
 std::string CAboutDlg::FeedbackLink()
 {
+    return FeedbackLink("Fennick Feedback (Ormix Quorix " + Version() + ")");
+}
+
+std::string CAboutDlg::FeedbackLink(const std::string& subject)
+{
     QUrl url;
     url.setScheme("mailto");
     url.setPath(QString::fromStdString(FeedbackAddress()));
     QUrlQuery q;
-    q.addQueryItem("subject", QString::fromStdString("Fennick Feedback (Ormix Quorix " + Version() + ")"));
+    q.addQueryItem("subject", QString::fromStdString(subject));
     url.setQuery(q);
     return url.toString(QUrl::FullyEncoded).toStdString();
 }

@@ -15,6 +15,7 @@ public:
     static std::string VersionLine();   // "Version 0.9.1.0"
     static std::string BuildLine();     // "Mar 12 2007 16:09:36"
     static std::string FeedbackLink();  // mailto: with the subject
+    static std::string FeedbackLink(const std::string& subject);
     static std::string FeedbackAddress();
 
     QLabel* FeedbackLabel() const { return m_feedback; }

@@ -17,9 +17,29 @@ const REGDEF kRegs[] = {
 CpmLPC_CSOPT::CpmLPC_CSOPT(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    for (Page& p : m_pages)
-        AddSummaryItems({{&p.cacheWrap, 0x4001}, {&p.longBurst, 0x4001}, {&p.burstWrite, 0x4001}, {&p.burstRead, 0x4001},
-                         {&p.deadcycles, 0}});
+    AddSummaryItem(&m_summaryText, 0);
+}
+
+std::string CpmLPC_CSOPT::Summary::GetDescription(bool withValue, int) const
+{
+    if (!withValue)
+        return "Burst and Deadcycles";
+    // Only the chip selects whose options differ from the reset state.
+    static const char* const kFlags[] = {"Burst Read", "Burst Write", "Long Burst", "Cache Wrap"};
+    std::string out;
+    for (int n = 0; n < 8; ++n) {
+        const uint32_t burst = (m_m.Reg(BURSTCTL).value >> (4 * n)) & 0xF;
+        const uint32_t dead = (m_m.Reg(DEADCYCLE).value >> (4 * n)) & 0x3;
+        if (!burst && dead == 3)
+            continue;
+        std::string line = StrFormat("CS%d:", n);
+        for (int b = 0; b < 4; ++b)
+            if (burst & (1u << b))
+                line += std::string(line.back() == ':' ? " " : ", ") + kFlags[b];
+        line += StrFormat("%s Deadcycles Inserted: %u", line.back() == ':' ? "" : ",", dead);
+        out += (out.empty() ? "" : "\n    ") + line;
+    }
+    return out.empty() ? "All chip selects at their reset options" : out;
 }
 
 void CpmLPC_CSOPT::DeclareForm(FormBuilder& f)

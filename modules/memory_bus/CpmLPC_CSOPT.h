@@ -16,9 +16,19 @@ public:
     void DeclareForm(FormBuilder& f) override;
 
 private:
+    class Summary : public ISummaryControl {
+    public:
+        explicit Summary(CpmLPC_CSOPT& m) : m_m(m) {}
+        bool IsActive() const override { return true; }
+        std::string GetDescription(bool withValue, int style) const override;
+
+    private:
+        CpmLPC_CSOPT& m_m;
+    };
     struct Page {
         CSetBit cacheWrap, longBurst, burstWrite, burstRead;
         CSetMode deadcycles;
     };
     std::array<Page, 8> m_pages;
+    Summary m_summaryText{*this};
 };

@@ -327,6 +327,17 @@
 #define SDMA_API_INITIMAGE                1
 
 /*.
+    SDMA_PRI Configuration
+--------------------------------------------
+    Initiator-driven Priorities
+    Higher-number same-priority task can block & allow arbitration: No
+    Priorities:
+        Req3: FEC_RX 5, Req4: FEC_TX 4
+.*/
+#define SDMA_IPR3_INIT                    0x05U
+#define SDMA_IPR4_INIT                    0x04U
+
+/*.
     PSC1 Configuration
 --------------------------------------------
     PSC Mode: UART, DCD Ignored
@@ -439,6 +450,14 @@
 .*/
 #define LPC_LPC_CS0_INIT                  0x00081D00U
 #define LPC_LPC_CS1_INIT                  0x00041700U
+
+/*.
+    LPC_CSOPT Configuration
+--------------------------------------------
+    CS0: Burst Read, Deadcycles Inserted: 1
+.*/
+#define LPC_BURSTCTL_INIT                 0x00000001U
+#define LPC_DEADCYCLE_INIT                0x33333331U /* flash needs a turn-around cycle */
 
 /*.
     ATA Configuration

@@ -98,6 +98,7 @@ TEST(IpbiWindows, OrderExemptPairAndOneWarningPerWindow)
 TEST(Ipbi, ProjectWarningsFollowTheMap)
 {
     TestProject fresh(kCfg, "");
+    fresh.doc.ValidateAll(true);
     EXPECT_TRUE(fresh.WarningTexts().empty());
     auto* boot = fresh.Get<CpmSTARTUP_BOOT>("STARTUP", "STARTUP_BOOT");
     ASSERT_NE(boot, nullptr);
@@ -132,6 +133,7 @@ TEST(Ipbi, SdramCs1NeedsItsPin)
 
     // Without a multiplexer there is nothing to check.
     TestProject alone("IPBI IPBI NONE -\n", "#define IPBI_SDRAM_CS1_CFG_INIT 0x10000013U\n");
+    alone.doc.ValidateAll(true);
     EXPECT_TRUE(alone.WarningTexts().empty());
 }
 
@@ -169,6 +171,7 @@ TEST(StartupBoot, BootSpaceInItsThreeModes)
 TEST(StartupBoot, WarnsOfSdramOverlapAndMissingCs0Signal)
 {
     TestProject p(kCfg, "#define IPBI_SDRAM_CS0_CFG_INIT 0xFF000013U\n#define STARTUP_BOOT_USE_CS0 0\n");
+    p.doc.ValidateAll(true);
     const std::string overlap = "The chip-select space used for standalone boot-up process overlaps with an SDRAM area";
     const std::string lpc = "LPC/CS0 signal is disabled so it will not be used. CS0 will keep post-reset BootCS settings";
     EXPECT_FALSE(HasWarning(p, overlap)); // the top megabyte is above the SDRAM megabyte

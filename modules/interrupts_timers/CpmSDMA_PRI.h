@@ -1,0 +1,45 @@
+#pragma once
+// Priorities of the 32 Corrix tasks or requestors, and the priority mode kept in the DMA
+// engine module's PTDCNTRL_INIT.
+#include "Module.h"
+#include "SetCtrl.h"
+
+#include <array>
+#include <string>
+
+class CpmSDMA_PRI : public CModule {
+public:
+    enum : int { IPR0 = 0, REG_COUNT = 32 };
+    enum : int {
+        IDC_INITIATOR_DRIVEN = 1750,
+        IDC_TASK_DRIVEN,
+        IDC_PREEMPT,
+        IDC_CAPTION0 = 1760, // + row
+        IDC_PRIORITY0 = 1800, // + row
+    };
+
+    CpmSDMA_PRI(CModuleBase* parent, const ModuleDescriptor& desc);
+    void Initialize(CProjDocBase* doc) override;
+    void DeclareForm(FormBuilder& f) override;
+    void UpdateControlStates() override;
+
+    bool TaskNumberDriven() const;
+    // A row's caption in the current priority mode.
+    std::string RowCaption(int row) const;
+
+private:
+    class Summary : public ISummaryControl {
+    public:
+        explicit Summary(CpmSDMA_PRI& m) : m_m(m) {}
+        bool IsActive() const override { return true; }
+        std::string GetDescription(bool withValue, int style) const override;
+
+    private:
+        CpmSDMA_PRI& m_m;
+    };
+    REGINFO* m_ptdcntrl = nullptr;
+    REGINFO m_noEngine; // stands in without the DMA engine module
+    CSetBit m_initiatorDriven, m_taskDriven, m_preempt;
+    std::array<CSetMode, 32> m_priority;
+    Summary m_summaryText{*this};
+};
