@@ -147,9 +147,10 @@ TEST(FormLayout, FocusShowsTheWholeControlAndScrollsOnlyWhenNeeded)
         const QRect r(ctl->mapTo(area->viewport(), QPoint(0, 0)), ctl->size());
         EXPECT_TRUE(area->viewport()->rect().contains(r)) << c->Label();
         EXPECT_EQ(area->horizontalScrollBar()->value(), 0) << c->Label();
-        if (wasShown)
+        if (wasShown) {
             EXPECT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), before)
                 << c->Label();
+        }
         ++checked;
     }
     EXPECT_GT(checked, 20);
