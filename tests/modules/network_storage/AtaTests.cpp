@@ -4,6 +4,7 @@
 #include "AtaTimingDlg.h"
 #include "CpmATA.h"
 #include "NetStoreFixture.h"
+#include "OrmixcfgRun.h"
 #include "QtApp.h"
 #include "TempDir.h"
 
@@ -308,14 +309,7 @@ TEST(NetworkStorageCommandLine, CheckReprocessAndSelfTest)
                            "#define ATA_MDMA_MODE 0x02U\n"
                            "#define FEC_X_CNTRL_INIT 0x00000004U\n#define FEC_R_CNTRL_INIT 0x05EE0024U\n"
                            "#define FEC_MII_SPEED_INIT 0x0000001CU\n#define FEC_XMIT_FSM_INIT 0x03000000U\n");
-    auto run = [&](const QStringList& args, std::string* out) {
-        QProcess proc;
-        proc.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
-        EXPECT_TRUE(proc.waitForFinished(60000));
-        if (out)
-            *out = proc.readAllStandardOutput().toStdString();
-        return proc.exitCode();
-    };
+    auto& run = RunOrmixcfg;
     const QString path = QString::fromStdString(project.string());
     std::string out;
     EXPECT_EQ(run({"--check", path}, &out), 1);

@@ -1,6 +1,7 @@
 // The J1850 controller: F_bdlc and its tolerance warning, the self-test note, the pin check,
 // the divider's range, a header round trip; and the serial modules from the command line.
 #include "CpmBDLC.h"
+#include "OrmixcfgRun.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
@@ -175,14 +176,7 @@ TEST(SerialCli, ReprocessAndCheckWithPscCodecSpiAndBdlc)
                            "#define PSC2_SICR_INIT 0x02900000U\n"
                            "#define SPI_SPICR1_INIT 0x54U\n#define SPI_SPIDDR_INIT 0x06U\n"
                            "#define BDLC_DLCSCR_INIT 0x10U\n");
-    auto run = [&](const QStringList& args, std::string* out) {
-        QProcess proc;
-        proc.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
-        EXPECT_TRUE(proc.waitForFinished(60000));
-        if (out)
-            *out = proc.readAllStandardOutput().toStdString();
-        return proc.exitCode();
-    };
+    auto& run = RunOrmixcfg;
     const QString project = QString::fromStdString((dir / "p").string());
     std::string out;
     EXPECT_EQ(run({"--check", project}, &out), 1);

@@ -2,6 +2,7 @@
 // their enables and searches, the FIFO module and header round trips.
 #include "CpmPSC.h"
 #include "CpmPSC_FIFO.h"
+#include "OrmixcfgRun.h"
 #include "ProjectFixture.h"
 #include "PscUartPages.h"
 #include "QtApp.h"
@@ -376,14 +377,7 @@ TEST(Psc, ReprocessAndCheckFromTheCommandLine)
                                  "#define PSC1_INITCOMMANDS 0xE6U\n"
                                  "#define PSC6_SICR_INIT 0x06900000U\n#define PSC6_IRFDR_INIT 0x03U\n"
                                  "#define PSC2_SICR_INIT 0x02900000U\n");
-    auto run = [&](const QStringList& args, std::string* out) {
-        QProcess proc;
-        proc.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
-        EXPECT_TRUE(proc.waitForFinished(60000));
-        if (out)
-            *out = proc.readAllStandardOutput().toStdString();
-        return proc.exitCode();
-    };
+    auto& run = RunOrmixcfg;
     const QString project = QString::fromStdString((dir / "p").string());
     std::string out;
     EXPECT_EQ(run({"--check", project}, &out), 1);
