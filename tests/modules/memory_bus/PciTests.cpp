@@ -110,8 +110,10 @@ TEST(PciHeader, WriteCombineOnlyOnQuorixB)
         TestProject again("PCI PCI NONE -\n", text.substr(text.find("\n", text.find("APPCFG_EXTCLK")) + 1), chip);
         auto* a = p.Get<P>("PCI");
         auto* c = again.Get<P>("PCI");
-        for (int i = 0; i < P::REG_COUNT; ++i)
-            if (b || i != P::TCR_WC)
+        for (int i = 0; i < P::REG_COUNT; ++i) {
+            if (b || i != P::TCR_WC) {
                 EXPECT_EQ(c->Reg(i).value, a->Reg(i).value) << a->Reg(i).name;
+            }
+        }
     }
 }
