@@ -199,7 +199,7 @@ void CpmI2C::DeclareForm(FormBuilder& f)
                "FDR76 ");
         f.List(IDC_ALL_DIVIDERS, m_all, "All Divider Values:", R(MFDR), 0, 7, dividerItems, dividerValues);
         f.Grid({"", "Clocks", "Time", "I2C Specification: Standard", "Fast"}, [&] {
-            int spec = IDC_SPEC_FIRST;
+            int figureId = IDC_SPEC_FIRST;
             for (const SpecRow& r : kSpecRows) {
                 f.GridRow([&] {
                     f.Static(r.caption);
@@ -209,8 +209,8 @@ void CpmI2C::DeclareForm(FormBuilder& f)
                         f.Stretch();
                     f.Computed(r.timeId, "");
                     if (r.standard) {
-                        f.Static(r.standard, spec++);
-                        f.Static(r.fast, spec++);
+                        f.Static(r.standard, figureId++);
+                        f.Static(r.fast, figureId++);
                     }
                 });
             }
