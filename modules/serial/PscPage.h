@@ -5,6 +5,10 @@
 #include "ModuleSubDlg.h"
 #include "SummaryText.h"
 
+class CSetMode;
+class CSetValue;
+class FormBuilder;
+
 #include <string>
 #include <vector>
 
@@ -33,6 +37,12 @@ public:
 protected:
     REGINFO* R(int reg) { return m_psc.R(reg); }
     bool IsB() const { return m_psc.IsQuorixB(); }
+    // First of the four controls of the bit-rate group.
+    static constexpr int kBitRateFirst = 10;
+    // The bit-rate group the UART and SIR pages share (four controls from kBitRateFirst): clock source,
+    // counter timer, baud rate and the IP bus clock; ipb4Item names the QuorixB-only source.
+    void DeclareBitRate(FormBuilder& f, const std::string& mode, const char* ipb4Item, CSetMode& clock,
+                        CSetValue& counter);
     // Displays keep their text without a window too; summaries read it.
     void ShowFrequency(int id, float hz, const char* zeroText = nullptr, CSummaryText* item = nullptr);
     void ShowTime(int id, float seconds, const char* zeroText = nullptr, CSummaryText* item = nullptr);

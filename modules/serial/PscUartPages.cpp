@@ -101,24 +101,30 @@ Derivation BaudDerivation(float ipb, uint32_t factor, uint32_t counter, const st
 
 } // namespace
 
-// ---- UART ----
-
-void CPscUartPage::DeclareForm(FormBuilder& f)
+void CPscPage::DeclareBitRate(FormBuilder& f, const std::string& mode, const char* ipb4Item, CSetMode& clock,
+                              CSetValue& counter)
 {
     std::vector<std::string> clocks = {"OFF", "IPB/32"};
     std::vector<uint32_t> codes = {psc::kClockOff, psc::kClockIpb32};
     if (IsB()) {
-        clocks.push_back("IPB/4");
+        clocks.push_back(ipb4Item);
         codes.push_back(psc::kClockIpb4);
     }
-    f.Group("UART Bit Rate", [&] {
-        f.List(IDC_CLOCK, m_clock, "UART Clock Source:", R(CpmPSC::CSR), 0, 7, clocks, codes, 0, "UART Clock Source");
-        m_psc.BindCounterTimer(m_counter, "Counter Timer");
-        f.Number(IDC_COUNTER, m_counter, "Counter Timer <0..65535>:", nullptr, 0, 15,
+    f.Group(mode + " Bit Rate", [&] {
+        f.List(kBitRateFirst, clock, mode + " Clock Source:", R(CpmPSC::CSR), 0, 7, clocks, codes, 0, mode + " Clock Source");
+        m_psc.BindCounterTimer(counter, "Counter Timer");
+        f.Number(kBitRateFirst + 1, counter, "Counter Timer <0..65535>:", nullptr, 0, 15,
                  {.zeroAllowed = true, .spin = true, .bindLabel = "Counter Timer", .width = 6});
-        f.Computed(IDC_BAUD, "UART Baud Rate:");
-        f.Computed(IDC_IPB, "CDM IPB is:");
+        f.Computed(kBitRateFirst + 2, mode + " Baud Rate:");
+        f.Computed(kBitRateFirst + 3, "CDM IPB is:");
     });
+}
+
+// ---- UART ----
+
+void CPscUartPage::DeclareForm(FormBuilder& f)
+{
+    DeclareBitRate(f, "UART", "IPB/4", m_clock, m_counter);
     f.Group("UART Settings", [&] {
         f.List(IDC_CHANNEL, m_channel, "Channel Mode:", R(CpmPSC::MODEREG2), 0, 1, kChannelModes, {}, 0, "Channel Mode");
         f.List(IDC_PARITY, m_parity, "Parity Mode/Type:", R(CpmPSC::MODEREG1), 3, 5,
@@ -182,20 +188,7 @@ void CPscUartPage::AddSummary(std::vector<SummaryItem>& items)
 
 void CPscSirPage::DeclareForm(FormBuilder& f)
 {
-    std::vector<std::string> clocks = {"OFF", "IPB/32"};
-    std::vector<uint32_t> codes = {psc::kClockOff, psc::kClockIpb32};
-    if (IsB()) {
-        clocks.push_back("IPB/32");
-        codes.push_back(psc::kClockIpb4);
-    }
-    f.Group("SIR Bit Rate", [&] {
-        f.List(IDC_CLOCK, m_clock, "SIR Clock Source:", R(CpmPSC::CSR), 0, 7, clocks, codes, 0, "SIR Clock Source");
-        m_psc.BindCounterTimer(m_counter, "Counter Timer");
-        f.Number(IDC_COUNTER, m_counter, "Counter Timer <0..65535>:", nullptr, 0, 15,
-                 {.zeroAllowed = true, .spin = true, .bindLabel = "Counter Timer", .width = 6});
-        f.Computed(IDC_BAUD, "SIR Baud Rate:");
-        f.Computed(IDC_IPB, "CDM IPB is:");
-    });
+    DeclareBitRate(f, "SIR", "IPB/32", m_clock, m_counter);
     f.Group("SIR Pulse", [&] {
         f.Number(IDC_TIMER, m_timer, "SIR Timer Counter <0..255>:", R(CpmPSC::IRSDR), 0, 7,
                  {.zeroAllowed = true, .spin = true, .bindLabel = "1.6us Timer Counter Value", .width = 4});

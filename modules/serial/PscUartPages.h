@@ -15,7 +15,7 @@ struct PscHandshake {
 class CPscUartPage : public CPscPage {
 public:
     enum : int {
-        IDC_CLOCK = 10, IDC_COUNTER, IDC_BAUD, IDC_IPB, IDC_CHANNEL, IDC_PARITY, IDC_BITS, IDC_STOP, IDC_STOP_LEN,
+        IDC_CLOCK = kBitRateFirst, IDC_COUNTER, IDC_BAUD, IDC_IPB, IDC_CHANNEL, IDC_PARITY, IDC_BITS, IDC_STOP, IDC_STOP_LEN,
         IDC_EOF_CAPTION, IDC_EOF_ON, IDC_EOF_OFF, IDC_HANDSHAKE = 30
     };
     explicit CPscUartPage(CpmPSC& psc) : CPscPage(psc, CpmPSC::PAGE_UART) {}
@@ -38,7 +38,7 @@ private:
 class CPscSirPage : public CPscPage {
 public:
     enum : int {
-        IDC_CLOCK = 10, IDC_COUNTER, IDC_BAUD, IDC_IPB, IDC_TIMER, IDC_PULSE, IDC_PULSE_16US, IDC_PULSE_3_16,
+        IDC_CLOCK = kBitRateFirst, IDC_COUNTER, IDC_BAUD, IDC_IPB, IDC_TIMER, IDC_PULSE, IDC_PULSE_16US, IDC_PULSE_3_16,
         IDC_SET, IDC_DUPLEX_OFF, IDC_DUPLEX_ON, IDC_EOF, IDC_INVERT, IDC_HANDSHAKE = 30
     };
     explicit CPscSirPage(CpmPSC& psc) : CPscPage(psc, CpmPSC::PAGE_SIR) {}
