@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE := examples/fennick
 
-.PHONY: all deps configure build run test package install clean
+.PHONY: all deps configure build run test expected package install clean
 
 all: build
 
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Rewrites the batch modes' expected outputs (tests/app/expected) after an intended change.
+expected: build
+	cd $(BUILD_DIR) && ORMIX_UPDATE_EXPECTED=1 ctest -R '^ExpectedOutput\.'
 
 # A Debian package of everything `install` puts in place: $(BUILD_DIR)/ormix_<version>_<arch>.deb
 package: build

@@ -2,7 +2,7 @@
 // must leave every file alone, a second run while the first holds the lock, awkward paths.
 #include "HeaderReader.h"
 #include "MacroTable.h"
-#include "Process.h"
+#include "OrmixcfgRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,6 @@ namespace {
 
 const fs::path kProgram = fs::path(ORMIX_BIN_DIR) / "ormixcfg";
 const fs::path kExample = fs::path(ORMIX_SOURCE_DIR) / "examples" / "fennick";
-
-ProcessResult Ormixcfg(std::vector<std::string> args, const fs::path& program = kProgram, const fs::path& cwd = {})
-{
-    args.insert(args.begin(), program.string());
-    return RunProcess(args, cwd.string());
-}
 
 // A copy of the example project; returns its folder.
 fs::path CopyExample(const TempDir& dir, const std::string& name = "fennick")
@@ -116,16 +110,16 @@ TEST(Reprocess, RegeneratesACopyOfTheExample)
         const fs::path project = CopyExample(dir);
         const fs::path header = HeaderOf(project);
         const std::string before = ReadFileBytes(header);
-        ProcessResult r = c.path == Case::Folder   ? Ormixcfg({c.flag, project.string()})
-                          : c.path == Case::Header ? Ormixcfg({c.flag, header.string()})
-                                                   : Ormixcfg({c.flag}, kProgram, project);
+        ProcessResult r = c.path == Case::Folder   ? RunOrmixcfg({c.flag, project.string()})
+                          : c.path == Case::Header ? RunOrmixcfg({c.flag, header.string()})
+                                                   : RunOrmixcfg({c.flag}, {.cwd = project.string()});
         ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.err;
         EXPECT_NE(r.err.find("regenerated"), std::string::npos) << c.what << "\n" << r.err;
         ExpectRegenerated(header, before);
 
         // A second regeneration changes nothing but the banner date.
         const std::string once = ReadFileBytes(header);
-        ASSERT_EQ(Ormixcfg({c.flag, project.string()}).exitCode, 0) << c.what;
+        ASSERT_EQ(RunOrmixcfg({c.flag, project.string()}).exitCode, 0) << c.what;
         EXPECT_EQ(WithoutBannerDate(ReadFileBytes(header)), WithoutBannerDate(once)) << c.what;
     }
     EXPECT_EQ(ReadFileBytes(HeaderOf(kExample)).find("\r\n"), std::string::npos) << "the example itself was not touched";
@@ -137,10 +131,10 @@ TEST(Reprocess, AwkwardPaths)
     const fs::path project = CopyExample(dir, "it's a \"project\" $(touch pwned) & `x`; *");
     const fs::path header = HeaderOf(project);
     const std::string before = ReadFileBytes(header);
-    ProcessResult r = Ormixcfg({"--reprocess", project.string()}, kProgram, dir.path());
+    ProcessResult r = RunOrmixcfg({"--reprocess", project.string()}, {.cwd = dir.str()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectRegenerated(header, before);
-    ASSERT_EQ(Ormixcfg({"/reprocess", header.string()}, kProgram, dir.path()).exitCode, 0);
+    ASSERT_EQ(RunOrmixcfg({"/reprocess", header.string()}, {.cwd = dir.str()}).exitCode, 0);
     EXPECT_FALSE(fs::exists(dir / "pwned")) << "no shell ever saw the path";
     EXPECT_FALSE(fs::exists(project / "pwned"));
 }
@@ -186,10 +180,10 @@ TEST(Reprocess, BadInputTouchesNothing)
             std::printf("[ SKIPPED  ] %s: this file system cannot refuse new entries to root\n", c.what);
             continue;
         }
-        ProcessResult r = Ormixcfg({"--reprocess", project.string()}, program);
+        ProcessResult r = RunOrmixcfg({"--reprocess", project.string()}, {.program = program.string()});
         if (c.readOnlyFolder) {
             EXPECT_EQ(r.exitCode, 3) << "the read-only project has its own exit status";
-            ProcessResult check = Ormixcfg({"--check", project.string()}, program);
+            ProcessResult check = RunOrmixcfg({"--check", project.string()}, {.program = program.string()});
             EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 1) << "a read-only project is checked as any other\n"
                                                                    << check.err;
             MakeFolderReadOnly(header.parent_path(), false);
@@ -204,7 +198,7 @@ TEST(Reprocess, BadInputTouchesNothing)
     for (const std::string& missing : {std::string("no/such/project"), std::string("empty folder")}) {
         TempDir dir("missing");
         fs::create_directories(dir / "empty folder");
-        ProcessResult r = Ormixcfg({"/reprocess", (dir / missing).string()});
+        ProcessResult r = RunOrmixcfg({"/reprocess", (dir / missing).string()});
         EXPECT_NE(r.exitCode, 0) << missing;
         EXPECT_NE(r.err.find("File not found " + (dir / missing).string()), std::string::npos) << r.err;
         EXPECT_EQ(Snapshot(dir.path()).size(), 0u);
@@ -221,7 +215,7 @@ TEST(Reprocess, SecondRunRefusesWhileTheFirstHoldsTheLock)
     {
         LockHolder first(lock.string());
         ASSERT_TRUE(first.Ok());
-        ProcessResult r = Ormixcfg({"--reprocess", project.string()});
+        ProcessResult r = RunOrmixcfg({"--reprocess", project.string()});
         EXPECT_NE(r.exitCode, 0);
         EXPECT_NE(r.err.find("another editor"), std::string::npos) << r.err;
         EXPECT_EQ(ReadFileBytes(header), before);
@@ -230,7 +224,7 @@ TEST(Reprocess, SecondRunRefusesWhileTheFirstHoldsTheLock)
         first.Stop(); // ends like a killed editor: its file stays behind
     }
     ASSERT_TRUE(fs::exists(lock));
-    ProcessResult r = Ormixcfg({"--reprocess", project.string()});
+    ProcessResult r = RunOrmixcfg({"--reprocess", project.string()});
     EXPECT_EQ(r.exitCode, 0) << "a stale lock never blocks the next start\n" << r.err;
     ExpectRegenerated(header, before);
 }
@@ -252,8 +246,8 @@ TEST(Check, ReportsWithoutTouchingAnything)
         ASSERT_TRUE(editor.Ok());
         const auto withLock = Snapshot(p);
 
-        ProcessResult plain = Ormixcfg({"--check", p.string()});
-        ProcessResult json = Ormixcfg({"--check", "--json", p.string()});
+        ProcessResult plain = RunOrmixcfg({"--check", p.string()});
+        ProcessResult json = RunOrmixcfg({"--check", "--json", p.string()});
         ASSERT_TRUE(plain.exitCode == 0 || plain.exitCode == 1) << plain.err;
         EXPECT_EQ(json.exitCode, plain.exitCode);
 
@@ -310,8 +304,8 @@ TEST(Check, ReportsWithoutTouchingAnything)
     }
 
     TempDir empty("nothing");
-    EXPECT_EQ(Ormixcfg({"--check", (empty / "missing").string()}).exitCode, 2);
-    ProcessResult bad = Ormixcfg({"--check", "--json", (empty / "missing").string()});
+    EXPECT_EQ(RunOrmixcfg({"--check", (empty / "missing").string()}).exitCode, 2);
+    ProcessResult bad = RunOrmixcfg({"--check", "--json", (empty / "missing").string()});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("File not found"), std::string::npos);
 }
@@ -325,7 +319,7 @@ TEST(Check, ReportsWhatWouldStopASave)
     text = std::regex_replace(text, std::regex("#define XLARB_CONFIG_INIT +0x[0-9A-F]+U"), "#define XLARB_CONFIG_INIT 0x00002026U");
     WriteFileBytes(HeaderOf(project), text);
 
-    ProcessResult json = Ormixcfg({"--check", "--json", project.string()});
+    ProcessResult json = RunOrmixcfg({"--check", "--json", project.string()});
     EXPECT_EQ(json.exitCode, 1);
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
     ASSERT_TRUE(root["errors"].isArray()) << json.out;
@@ -333,10 +327,10 @@ TEST(Check, ReportsWhatWouldStopASave)
     ASSERT_EQ(errors.size(), 1) << json.out;
     EXPECT_NE(errors[0].toObject()["text"].toString().toStdString().find("holds a value none of its items has"),
               std::string::npos);
-    ProcessResult plain = Ormixcfg({"--check", project.string()});
+    ProcessResult plain = RunOrmixcfg({"--check", project.string()});
     EXPECT_EQ(plain.exitCode, 1);
     EXPECT_EQ(plain.out.rfind("Error: ", 0), 0u) << plain.out;
-    EXPECT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 1) << "the save it predicts is refused";
+    EXPECT_EQ(RunOrmixcfg({"/reprocess", project.string()}).exitCode, 1) << "the save it predicts is refused";
 }
 
 TEST(SelfTest, LogAppendsAndTheHeaderStaysAsItWas)
@@ -344,9 +338,9 @@ TEST(SelfTest, LogAppendsAndTheHeaderStaysAsItWas)
     TempDir dir("selftest");
     const fs::path project = CopyExample(dir);
     const std::string before = ReadFileBytes(HeaderOf(project));
-    ProcessResult first = Ormixcfg({"--selftest", project.string()});
+    ProcessResult first = RunOrmixcfg({"--selftest", project.string()});
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    ProcessResult both = Ormixcfg({"/selftest", "/reprocess", project.string()});
+    ProcessResult both = RunOrmixcfg({"/selftest", "/reprocess", project.string()});
     ASSERT_EQ(both.exitCode, 0) << both.err;
     EXPECT_EQ(ReadFileBytes(HeaderOf(project)), before) << "with both switches the project is not saved";
     EXPECT_FALSE(fs::exists(fs::path(HeaderOf(project)).replace_extension(".bak")));
@@ -363,10 +357,10 @@ TEST(SelfTest, LogAppendsAndTheHeaderStaysAsItWas)
 
 TEST(CommandLine, HelpAndVersion)
 {
-    ProcessResult help = Ormixcfg({"--help"});
+    ProcessResult help = RunOrmixcfg({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--reprocess"), std::string::npos);
-    ProcessResult version = Ormixcfg({"--version"});
+    ProcessResult version = RunOrmixcfg({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(std::regex_search(version.out, std::regex(R"(\b\d+\.\d+\.\d+\.\d+\b)"))) << version.out;
 }
@@ -377,8 +371,8 @@ TEST(Report, EveryComputedValueWithItsDerivation)
     const fs::path project = CopyExample(dir);
     const auto before = Snapshot(project);
 
-    ProcessResult json = Ormixcfg({"--report", "--json", project.string()});
-    ProcessResult check = Ormixcfg({"--check", project.string()});
+    ProcessResult json = RunOrmixcfg({"--report", "--json", project.string()});
+    ProcessResult check = RunOrmixcfg({"--check", project.string()});
     ASSERT_TRUE(json.exitCode == 0 || json.exitCode == 1) << json.err;
     EXPECT_EQ(json.exitCode, check.exitCode) << "exit codes as --check";
     QJsonParseError err;
@@ -413,23 +407,23 @@ TEST(Report, EveryComputedValueWithItsDerivation)
     }
     EXPECT_TRUE(sawPci) << json.out;
 
-    ProcessResult text = Ormixcfg({"--report", project.string()});
+    ProcessResult text = RunOrmixcfg({"--report", project.string()});
     EXPECT_EQ(text.exitCode, json.exitCode);
     EXPECT_NE(text.out.find("  PCI Clock: 33 MHz\n    = IPB Clock 66 MHz \xC3\xB7 PCI Divider 2 = 33 MHz"), std::string::npos)
         << text.out;
     EXPECT_EQ(Snapshot(project), before) << "a report changes nothing";
 
-    EXPECT_EQ(Ormixcfg({"--report", (dir / "missing").string()}).exitCode, 2);
+    EXPECT_EQ(RunOrmixcfg({"--report", (dir / "missing").string()}).exitCode, 2);
 }
 
 TEST(Diff, ExitCodesAndAPatchThatGivesTheRegeneratedHeader)
 {
     TempDir dir("diff");
     const fs::path project = CopyExample(dir);
-    ASSERT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 0);
+    ASSERT_EQ(RunOrmixcfg({"/reprocess", project.string()}).exitCode, 0);
     const std::string regenerated = ReadFileBytes(HeaderOf(project));
 
-    ProcessResult upToDate = Ormixcfg({"--diff", project.string()});
+    ProcessResult upToDate = RunOrmixcfg({"--diff", project.string()});
     EXPECT_EQ(upToDate.exitCode, 0) << upToDate.out << upToDate.err;
     EXPECT_EQ(upToDate.out, "");
 
@@ -442,7 +436,7 @@ TEST(Diff, ExitCodesAndAPatchThatGivesTheRegeneratedHeader)
     edited.replace(static_cast<size_t>(m.position()), original.size(), "#define CDM_IPB_CLK_SEL_INIT 0x77U");
     WriteFileBytes(HeaderOf(project), edited);
     const auto before = Snapshot(project);
-    ProcessResult changed = Ormixcfg({"--diff", project.string()});
+    ProcessResult changed = RunOrmixcfg({"--diff", project.string()});
     EXPECT_EQ(changed.exitCode, 1) << changed.err;
     EXPECT_EQ(Snapshot(project), before) << "--diff writes nothing";
     EXPECT_NE(changed.out.find("--- a/ApplicationConfig/appconfig.h\n+++ b/ApplicationConfig/appconfig.h\n"), std::string::npos)
@@ -454,8 +448,8 @@ TEST(Diff, ExitCodesAndAPatchThatGivesTheRegeneratedHeader)
     ProcessResult patch = RunProcess({"patch", "-s", "-p1", "-i", (dir / "changes.diff").string()}, project.string());
     ASSERT_EQ(patch.exitCode, 0) << patch.out << patch.err;
     const std::string patched = ReadFileBytes(HeaderOf(project));
-    ASSERT_EQ(Ormixcfg({"/reprocess", project.string()}).exitCode, 0);
+    ASSERT_EQ(RunOrmixcfg({"/reprocess", project.string()}).exitCode, 0);
     EXPECT_EQ(WithoutBannerDate(patched), WithoutBannerDate(ReadFileBytes(HeaderOf(project))));
 
-    EXPECT_EQ(Ormixcfg({"--diff", (dir / "missing").string()}).exitCode, 2);
+    EXPECT_EQ(RunOrmixcfg({"--diff", (dir / "missing").string()}).exitCode, 2);
 }

@@ -1,19 +1,19 @@
 #pragma once
-// Runs the built ormixcfg from a module test (the test target defines ORMIX_BIN_DIR).
-#include <QProcess>
-#include <QStringList>
-
-#include <gtest/gtest.h>
+// The one way tests run the built ormixcfg: an argument list (never a shell), both output
+// streams and the exit code. Test targets define ORMIX_BIN_DIR.
+#include "Process.h"
 
 #include <string>
+#include <vector>
 
-// The exit code; the standard output in out when asked.
-inline int RunOrmixcfg(const QStringList& args, std::string* out = nullptr)
+struct OrmixcfgOptions {
+    std::string cwd{};            // working folder; the test's own when empty
+    std::vector<std::string> env{}; // extra "NAME=value" entries
+    std::string program{};        // another ormixcfg (an installed copy); the built one when empty
+};
+
+inline ProcessResult RunOrmixcfg(std::vector<std::string> args, const OrmixcfgOptions& opts = {})
 {
-    QProcess proc;
-    proc.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
-    EXPECT_TRUE(proc.waitForFinished(60000));
-    if (out)
-        *out = proc.readAllStandardOutput().toStdString();
-    return proc.exitCode();
+    args.insert(args.begin(), opts.program.empty() ? std::string(ORMIX_BIN_DIR) + "/ormixcfg" : opts.program);
+    return RunProcess(args, opts.cwd, opts.env);
 }

@@ -189,6 +189,7 @@ struct LabelFixture : ::testing::Test {
         SendMouse(&label, QEvent::MouseButtonRelease, CenterOf(label, releaseOn));
         QCoreApplication::processEvents();
     }
+    QApplication& app = TestApp(); // before the label: widgets need the application
     CMarkupStatic label;
     std::vector<LinkNotify> sent;
 };

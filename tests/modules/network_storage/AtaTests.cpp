@@ -9,7 +9,6 @@
 #include "TempDir.h"
 
 #include <QComboBox>
-#include <QProcess>
 #include <QScrollArea>
 #include <QSpinBox>
 
@@ -309,22 +308,22 @@ TEST(NetworkStorageCommandLine, CheckReprocessAndSelfTest)
                            "#define ATA_MDMA_MODE 0x02U\n"
                            "#define FEC_X_CNTRL_INIT 0x00000004U\n#define FEC_R_CNTRL_INIT 0x05EE0024U\n"
                            "#define FEC_MII_SPEED_INIT 0x0000001CU\n#define FEC_XMIT_FSM_INIT 0x03000000U\n");
-    auto& run = RunOrmixcfg;
-    const QString path = QString::fromStdString(project.string());
-    std::string out;
-    EXPECT_EQ(run({"--check", path}, &out), 1);
+    const std::string path = project.string();
+    const ProcessResult check = RunOrmixcfg({"--check", path});
+    const std::string& out = check.out;
+    EXPECT_EQ(check.exitCode, 1);
     EXPECT_TRUE(Contains(out, "ATA: ATA PIO timing needs more than 255 clocks (Mode 0 t0")) << out;
     EXPECT_FALSE(Contains(out, "MDMA timing")) << out;
     EXPECT_FALSE(Contains(out, "FEC:")) << out;
 
-    EXPECT_EQ(run({"/selftest", path}, nullptr), 0);
+    EXPECT_EQ(RunOrmixcfg({"/selftest", path}).exitCode, 0);
     const std::string log = ReadFileBytes((project / "ormix_selftest.log").string());
     for (const char* line : {"Module: ATA (ATA)", "Reg[PIO_MODE]", "Module: ETH (FEC)", "Reg[MII_SPEED_INIT]",
                              "Module: ETH_FIFO (FEC)", "Reg[X_WMRK_INIT]"})
         EXPECT_TRUE(Contains(log, line)) << line;
     EXPECT_FALSE(Contains(log, "MII Speed (1523)")) << "the MII clock's derivation gives the value shown";
 
-    EXPECT_EQ(run({"/reprocess", path}, nullptr), 0);
+    EXPECT_EQ(RunOrmixcfg({"/reprocess", path}).exitCode, 0);
     const std::string h = ReadFileBytes(header.string());
     EXPECT_TRUE(Contains(h, "ATA Configuration")) << h;
     EXPECT_TRUE(Contains(h, "Multiwrod DMA Timing: Set - MDMA Mode 2")) << h;

@@ -1,28 +1,14 @@
 // The editor's --check lists the multiplexer conflicts that other modules report.
+#include "OrmixcfgRun.h"
 #include "TempDir.h"
-
-#include <QProcess>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CheckRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-CheckRun RunCheck(const TempDir& project)
+ProcessResult RunCheck(const TempDir& project)
 {
-    QProcess p;
-    p.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", {"--check", QString::fromStdString(project.str())});
-    CheckRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput().toStdString();
-    return r;
+    return RunOrmixcfg({"--check", project.str()});
 }
 
 } // namespace
@@ -36,7 +22,7 @@ TEST(CheckMode, PrintsThePsc6ClockPinConflictUntilTheMultiplexerRoutesThePin)
     const std::string warning = "CDM: The PSC6_3 pin should serve as a clock input but it is now configured as GPIO";
 
     WriteFileBytes(header, head + "#define GPIO_PORT_CONFIG_INIT 0x00000000U\n");
-    CheckRun r = RunCheck(dir);
+    ProcessResult r = RunCheck(dir);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
 

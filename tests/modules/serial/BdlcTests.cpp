@@ -7,9 +7,7 @@
 #include "RecordingUi.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QScrollArea>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -176,14 +174,14 @@ TEST(SerialCli, ReprocessAndCheckWithPscCodecSpiAndBdlc)
                            "#define PSC2_SICR_INIT 0x02900000U\n"
                            "#define SPI_SPICR1_INIT 0x54U\n#define SPI_SPIDDR_INIT 0x06U\n"
                            "#define BDLC_DLCSCR_INIT 0x10U\n");
-    auto& run = RunOrmixcfg;
-    const QString project = QString::fromStdString((dir / "p").string());
-    std::string out;
-    EXPECT_EQ(run({"--check", project}, &out), 1);
+    const std::string project = (dir / "p").string();
+    const ProcessResult check = RunOrmixcfg({"--check", project});
+    const std::string& out = check.out;
+    EXPECT_EQ(check.exitCode, 1);
     EXPECT_TRUE(Has(out, "BDLC: F_bdlc frequency is invalid")) << out;
     EXPECT_FALSE(Has(out, "SPI:")) << out;
 
-    EXPECT_EQ(run({"/reprocess", project}, nullptr), 0);
+    EXPECT_EQ(RunOrmixcfg({"/reprocess", project}).exitCode, 0);
     const std::string h = ReadFileBytes(header.string());
     for (const char* s : {"PSC2 Configuration", "PSC Mode: CODEC 16-bit Data", "SPI Configuration",
                           "SPI Module Enabled: Enabled", "SPI Clock: 33 MHz", "BDLC Configuration",

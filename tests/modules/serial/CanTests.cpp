@@ -285,7 +285,7 @@ TEST(CanClockSource, CheckModeReports1512OnQuorixOnly)
                        "#define OSCAN1_CANCTL1_INIT 0xC0U\n#define OSCAN1_CANBTR0_INIT 0x45U\n"
                        "#define OSCAN1_CANBTR1_INIT 0x26U\n#define OSCAN2_CANCTL1_INIT 0x80U\n"
                        "#define OSCAN2_CANBTR0_INIT 0x45U\n#define OSCAN2_CANBTR1_INIT 0x26U\n");
-        const ProcessRun r = RunOrmixcfg({"--check", QString::fromStdString(dir.str())});
+        const ProcessResult r = RunOrmixcfg({"--check", dir.str()});
         const bool found = r.out.find("OSCan Clock Source selection must be the same in both modules") != std::string::npos;
         EXPECT_EQ(found, chip == "APPCFG_QUORIX") << r.out;
     }

@@ -242,7 +242,7 @@ TEST(SerialHeader, ReprocessWritesComputedSummariesWithoutAForm)
                            "#define OSCAN1_CANCTL1_INIT 0xC0U\n#define OSCAN1_CANBTR0_INIT 0x07U\n"
                            "#define OSCAN1_CANBTR1_INIT 0x49U\n#define CDM_IPB_CLK_SEL_INIT 0x01U\n"
                            "#define I2C1_MFDR_INIT 0x15U\n#define I2C1_MCR_INIT 0x80U\n");
-    const ProcessRun r = RunOrmixcfg({"/reprocess", QString::fromStdString(dir.str())});
+    const ProcessResult r = RunOrmixcfg({"/reprocess", dir.str()});
     ASSERT_EQ(r.exitCode, 0);
     const std::string h = ReadFileBytes(header);
     EXPECT_NE(h.find("CAN enable: Enabled , Clock Source is IP_Bus, Baudrate: 500 kBaud"), std::string::npos) << h;

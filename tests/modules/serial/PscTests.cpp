@@ -10,9 +10,7 @@
 #include "TempDir.h"
 #include "TextUtil.h"
 
-#include <QProcess>
 #include <QScrollArea>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -377,15 +375,15 @@ TEST(Psc, ReprocessAndCheckFromTheCommandLine)
                                  "#define PSC1_INITCOMMANDS 0xE6U\n"
                                  "#define PSC6_SICR_INIT 0x06900000U\n#define PSC6_IRFDR_INIT 0x03U\n"
                                  "#define PSC2_SICR_INIT 0x02900000U\n");
-    auto& run = RunOrmixcfg;
-    const QString project = QString::fromStdString((dir / "p").string());
-    std::string out;
-    EXPECT_EQ(run({"--check", project}, &out), 1);
+    const std::string project = (dir / "p").string();
+    const ProcessResult check = RunOrmixcfg({"--check", project});
+    const std::string& out = check.out;
+    EXPECT_EQ(check.exitCode, 1);
     EXPECT_TRUE(Has(out, "PSC6: The applicable GPIO pin-port multiplexer is not configured well")) << out;
     EXPECT_TRUE(Has(out, "PSC6: FIR frequency should be set to 8MHz")) << out;
     EXPECT_FALSE(Has(out, "PSC1:")) << out;
 
-    EXPECT_EQ(run({"/reprocess", project}, nullptr), 0);
+    EXPECT_EQ(RunOrmixcfg({"/reprocess", project}).exitCode, 0);
     const std::string h = ReadFileBytes(header.string());
     EXPECT_TRUE(Has(h, "PSC1 Configuration")) << h;
     EXPECT_TRUE(Has(h, "UART Baud Rate: 114583 bps")) << h;

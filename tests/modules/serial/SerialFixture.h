@@ -1,10 +1,8 @@
 #pragma once
 // Projects around the CAN and I2C controllers: the clock module, both controllers of a kind and
 // their overview pages, opened without windows.
+#include "OrmixcfgRun.h"
 #include "ProjectFixture.h"
-
-#include <QProcess>
-#include <QStringList>
 
 #include <string>
 
@@ -16,20 +14,3 @@ inline const std::string kSerialCfg = "CDM CDM NONE -\n"
                                       "I2C1 I2C NONE - \"I2C Bus 1\"\n"
                                       "I2C2 I2C NONE - \"I2C Bus 2\"\n";
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs the editor's batch mode on a project folder.
-inline ProcessRun RunOrmixcfg(const QStringList& args)
-{
-    QProcess p;
-    p.start(QString(ORMIX_BIN_DIR) + "/ormixcfg", args);
-    ProcessRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput().toStdString();
-    return r;
-}
