@@ -11,7 +11,6 @@
 #include "LeftTreeView.h"
 #include "MainFrame.h"
 #include "ManualLookup.h"
-#include "MarkupStatic.h"
 #include "ProgramInfo.h"
 #include "ProjDoc.h"
 #include "TextUtil.h"
@@ -68,7 +67,6 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
     QGuiApplication::setDesktopFileName("ormix"); // the desktop entry, ormix.desktop
-    InstallMarkupLabels();
     QApplication::setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "FlowLayout.h"
+#include "MarkupStatic.h"
 #include "Module.h"
 #include "ModuleSubDlg.h"
 #include "SetCtrl.h"
@@ -35,9 +36,6 @@
 #include <cstdio>
 
 namespace {
-
-MarkupWidgetFactory g_markupFactory;
-MarkupTextSetter g_markupSetter;
 
 
 QString Q(const std::string& s)
@@ -81,40 +79,6 @@ QString WrappedButtonText(const QString& text, const QFontMetrics& fm)
         }
     }
     return out + line;
-}
-
-// Until the mark-up label exists: links become rich-text anchors that report to the form.
-QString MarkupToRichText(const std::string& text)
-{
-    QString s = Q(text).toHtmlEscaped();
-    // Undo the escaping of the tags we understand.
-    s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
-    QRegularExpression href("<A\\s+HREF\\s*=\\s*(\"([^\"]*)\"|([^\\s>]*))[^>]*>", QRegularExpression::CaseInsensitiveOption);
-    s.replace(href, "<a href=\"\\2\\3\">");
-    s.replace(QRegularExpression("</A>", QRegularExpression::CaseInsensitiveOption), "</a>");
-    s.replace(QRegularExpression("<OVERLINE>", QRegularExpression::CaseInsensitiveOption), "<span style=\"text-decoration: overline\">");
-    s.replace(QRegularExpression("</OVERLINE>", QRegularExpression::CaseInsensitiveOption), "</span>");
-    s.replace("\n", "<br>");
-    return s;
-}
-
-QWidget* DefaultMarkup(FormNode& n, CModule* module, CModuleSubDlg*, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::RichText);
-    l->setText(MarkupToRichText(n.text));
-    QObject::connect(l, &QLabel::linkActivated, l, [module, &n, l](const QString& href) {
-        if (!module)
-            return;
-        LinkNotify ln;
-        ln.sender = l;
-        ln.controlId = n.id;
-        ln.address = href.toStdString();
-        ln.labelText = StripMarkupTags(n.text);
-        module->FollowLink(ln);
-    });
-    return l;
 }
 
 // A drop-down no wider than a readable field: long items are elided in the closed box (the
@@ -400,7 +364,7 @@ struct Builder {
             break;
         }
         case NodeType::Markup:
-            w = g_markupFactory ? g_markupFactory(n, module, sub, parent) : DefaultMarkup(n, module, sub, parent);
+            w = MakeMarkupLabel(n, module, parent);
             break;
         case NodeType::Computed: {
             auto* l = new CComputedLabel(Q(n.text), parent);
@@ -419,7 +383,7 @@ struct Builder {
             icon->setPixmap(box->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
             icon->setObjectName("WarningIcon");
             icon->setVisible(n.warningActive);
-            QWidget* text = g_markupFactory ? g_markupFactory(n, module, sub, box) : DefaultMarkup(n, module, sub, box);
+            QWidget* text = MakeMarkupLabel(n, module, box);
             hl->addWidget(icon, 0, Qt::AlignTop);
             hl->addWidget(text, 1);
             if (n.id)
@@ -833,10 +797,8 @@ void SetNodeText(FormNode& n, const std::string& text)
     if (!n.widget)
         return;
     if (n.type == NodeType::Markup || n.type == NodeType::Warning) {
-        if (g_markupSetter && g_markupSetter(n.widget, text))
-            return;
-        if (auto* l = qobject_cast<QLabel*>(n.widget))
-            l->setText(MarkupToRichText(text));
+        if (auto* label = dynamic_cast<CMarkupStatic*>(n.widget))
+            label->SetMarkup(text);
         return;
     }
     if (auto* l = qobject_cast<QLabel*>(n.widget))
@@ -946,16 +908,6 @@ bool ValidateModelControls(FormModel& model, bool interactive, CModule* module, 
         return true;
     };
     return walk(model.root) && ok;
-}
-
-void SetMarkupWidgetFactory(MarkupWidgetFactory factory)
-{
-    g_markupFactory = std::move(factory);
-}
-
-void SetMarkupTextSetter(MarkupTextSetter setter)
-{
-    g_markupSetter = std::move(setter);
 }
 
 std::string StripMarkupTags(const std::string& text)

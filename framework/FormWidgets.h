@@ -30,12 +30,5 @@ void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,
 bool ValidateModelControls(FormModel& model, bool interactive, CModule* module,
                            std::vector<std::string>* problems = nullptr);
 
-// Mark-up texts are drawn by a widget the mark-up label code provides; until then a plain label.
-using MarkupWidgetFactory = std::function<QWidget*(FormNode& node, CModule* module, CModuleSubDlg* sub, QWidget* parent)>;
-void SetMarkupWidgetFactory(MarkupWidgetFactory factory);
-// Sets the text of a widget made by the factory.
-using MarkupTextSetter = std::function<bool(QWidget* widget, const std::string& text)>;
-void SetMarkupTextSetter(MarkupTextSetter setter);
-
 // Text of a mark-up string with every tag removed.
 std::string StripMarkupTags(const std::string& text);

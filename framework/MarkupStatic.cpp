@@ -390,22 +390,13 @@ void CMarkupStatic::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
-void InstallMarkupLabels()
+CMarkupStatic* MakeMarkupLabel(const FormNode& node, CModule* module, QWidget* parent)
 {
-    SetMarkupWidgetFactory([](FormNode& node, CModule* module, CModuleSubDlg*, QWidget* parent) -> QWidget* {
-        auto* label = new CMarkupStatic(parent);
-        label->SetControlId(node.id);
-        label->SetMarkup(node.text);
-        // Sub-dialog texts report to the module that owns the sub-dialog, which is this one.
-        if (module)
-            label->SetLinkHandler([module](const LinkNotify& n) { return module->FollowLink(n); });
-        return label;
-    });
-    SetMarkupTextSetter([](QWidget* widget, const std::string& text) {
-        auto* label = dynamic_cast<CMarkupStatic*>(widget);
-        if (!label)
-            return false;
-        label->SetMarkup(text);
-        return true;
-    });
+    auto* label = new CMarkupStatic(parent);
+    label->SetControlId(node.id);
+    label->SetMarkup(node.text);
+    // Sub-dialog texts report to the module that owns the sub-dialog, which is this one.
+    if (module)
+        label->SetLinkHandler([module](const LinkNotify& n) { return module->FollowLink(n); });
+    return label;
 }

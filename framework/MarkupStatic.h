@@ -99,6 +99,7 @@ private:
     mutable MarkupLayout m_layout;
 };
 
-// Makes module forms draw every mark-up text (and warning text) with CMarkupStatic and send
-// its link clicks to the form's module. The editor calls this once at start.
-void InstallMarkupLabels();
+// The widget of a form's mark-up or warning text; its link clicks go to the form's module.
+struct FormNode;
+class CModule;
+CMarkupStatic* MakeMarkupLabel(const FormNode& node, CModule* module, QWidget* parent);

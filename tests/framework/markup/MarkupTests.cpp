@@ -272,7 +272,6 @@ struct FormFixture : ::testing::Test {
     void SetUp() override
     {
         TestApp();
-        InstallMarkupLabels();
         SetModuleHost(&host);
         WriteFileBytes(dir / "Quorix.cfg", "NOTE NOTE NONE -\nOTHER NOTE NONE -\n");
         WriteFileBytes(dir / "p" / "appconfig.h", "#define APPCFG_QUORIX\n");
@@ -289,8 +288,6 @@ struct FormFixture : ::testing::Test {
         if (note)
             note->DestroyForm();
         SetModuleHost(nullptr);
-        SetMarkupWidgetFactory(nullptr);
-        SetMarkupTextSetter(nullptr);
     }
     CMarkupStatic* Label(int id) { return dynamic_cast<CMarkupStatic*>(note->FindControl(id)); }
     void ClickFirstLink(CMarkupStatic* l)
