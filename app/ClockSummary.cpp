@@ -1,9 +1,9 @@
-#include "ClockSummary.h"
+#include "app/ClockSummary.h"
 
-#include "ClockSource.h"
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
+#include "core/ClockSource.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 // The editor with its main window; returns the exit status.
 int RunEditor(const CommandLine& cl, int& argc, char** argv);

@@ -1,10 +1,10 @@
-#include "EditorSession.h"
+#include "app/EditorSession.h"
 
-#include "MainFrame.h"
-#include "ProjDocBase.h"
-#include "StartupPicture.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "shell/MainFrame.h"
+#include "shell/StartupPicture.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "Headless.h"
+#include "app/Headless.h"
 
-#include "ClockSummary.h"
-#include "HeaderWriter.h"
-#include "ModuleBase.h"
-#include "ProgramInfo.h"
-#include "ProjDoc.h"
-#include "SelfTest.h"
-#include "SelfTestLog.h"
+#include "app/ClockSummary.h"
+#include "app/ProjDoc.h"
+#include "core/HeaderWriter.h"
+#include "core/ModuleBase.h"
+#include "core/ProgramInfo.h"
+#include "core/SelfTest.h"
+#include "core/SelfTestLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

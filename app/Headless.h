@@ -1,5 +1,5 @@
 #pragma once
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 // Runs /reprocess or --check without a display; returns the exit status.
 int RunReprocess(const CommandLine& cl);

@@ -1,6 +1,6 @@
 #pragma once
 // The editor's document: the project document with the module factory of every module kind.
-#include "ProjDocBase.h"
+#include "core/ProjDocBase.h"
 
 #include <functional>
 #include <memory>

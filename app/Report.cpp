@@ -1,10 +1,10 @@
-#include "Report.h"
+#include "app/Report.h"
 
-#include "ClockSummary.h"
-#include "Module.h"
-#include "ProgramInfo.h"
-#include "ProjDoc.h"
-#include "SavePreview.h"
+#include "app/ClockSummary.h"
+#include "app/ProjDoc.h"
+#include "core/ProgramInfo.h"
+#include "core/SavePreview.h"
+#include "forms/Module.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

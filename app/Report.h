@@ -1,5 +1,5 @@
 #pragma once
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 // --report: every computed value of the included modules with its derivation, and each module's
 // summary lines; exit codes as --check.

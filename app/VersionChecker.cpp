@@ -1,8 +1,8 @@
-#include "VersionChecker.h"
+#include "app/VersionChecker.h"
 
-#include "ProgramInfo.h"
-#include "SettingsStore.h"
-#include "UserInteraction.h"
+#include "core/ProgramInfo.h"
+#include "core/SettingsStore.h"
+#include "core/UserInteraction.h"
 
 #include <QFileInfo>
 #include <QProcess>

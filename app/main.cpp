@@ -1,9 +1,9 @@
 // ormixcfg: the configuration editor and its batch modes.
-#include "CommandLine.h"
-#include "EditorApp.h"
-#include "Headless.h"
-#include "ProgramInfo.h"
-#include "Report.h"
+#include "app/CommandLine.h"
+#include "app/EditorApp.h"
+#include "app/Headless.h"
+#include "app/Report.h"
+#include "core/ProgramInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // One validation pass of every module of the example, and building the widgets of a form.
-#include "Module.h"
-#include "ProjDoc.h"
-#include "UserInteraction.h"
+#include "app/ProjDoc.h"
+#include "core/UserInteraction.h"
+#include "forms/Module.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // Opening the example project headless (read the header, create the modules, read their
 // macros, validate) and saving it, on a private copy of the example.
-#include "HeaderReader.h"
-#include "HeaderWriter.h"
-#include "ModuleBase.h"
-#include "ProjDoc.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "app/ProjDoc.h"
+#include "core/HeaderReader.h"
+#include "core/HeaderWriter.h"
+#include "core/ModuleBase.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // The project search: building its index once per project, and one query over every module.
-#include "ProjDoc.h"
-#include "SearchIndex.h"
+#include "app/ProjDoc.h"
+#include "shell/SearchIndex.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
-#include "Architecture.h"
+#include "core/Architecture.h"
 
-#include "HeaderTokenizer.h"
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/HeaderTokenizer.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <filesystem>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #pragma once
 // The architecture file of a chip variant: module lines, their nesting and module information.
-#include "ModuleDescriptor.h"
+#include "core/ModuleDescriptor.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "CExpression.h"
+#include "core/CExpression.h"
 
 #include <cctype>
 #include <string>

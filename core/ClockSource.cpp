@@ -1,6 +1,6 @@
-#include "ClockSource.h"
+#include "core/ClockSource.h"
 
-#include "ModuleBase.h"
+#include "core/ModuleBase.h"
 
 IClockSource* FindClockSource(const CProjDocBase* doc)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // What the clock distribution module answers other modules: frequencies in MHz.
-#include "Derivation.h"
+#include "core/Derivation.h"
 
 class CProjDocBase;
 

@@ -1,8 +1,8 @@
-#include "CpmUNREC.h"
+#include "core/CpmUNREC.h"
 
-#include "HeaderWriter.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
+#include "core/HeaderWriter.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
 
 #include <unordered_set>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Definitions no module claimed: kept and written back in a "User definitions" section.
-#include "ModuleBase.h"
+#include "core/ModuleBase.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "Derivation.h"
+#include "core/Derivation.h"
 
-#include "ClockSource.h"
-#include "ModuleBase.h"
-#include "TextUtil.h"
+#include "core/ClockSource.h"
+#include "core/ModuleBase.h"
+#include "core/TextUtil.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "HeaderReader.h"
+#include "core/HeaderReader.h"
 
-#include "CExpression.h"
-#include "HeaderTokenizer.h"
-#include "HeaderWriter.h"
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/CExpression.h"
+#include "core/HeaderTokenizer.h"
+#include "core/HeaderWriter.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <algorithm>
 #include <cctype>

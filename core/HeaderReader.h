@@ -1,6 +1,6 @@
 #pragma once
 // Reading the project header into the macro table, and the project globals out of it.
-#include "MacroTable.h"
+#include "core/MacroTable.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // Putting a regenerated header on disk: prompts, the backup, the header itself, and the clean-up
 // of what killed saves left behind.
-#include "HeaderWriter.h"
-#include "ProjDocBase.h"
-#include "SafeFile.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/HeaderWriter.h"
+#include "core/ProjDocBase.h"
+#include "core/SafeFile.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "HeaderTokenizer.h"
+#include "core/HeaderTokenizer.h"
 
-#include "TextUtil.h"
+#include "core/TextUtil.h"
 
 using ormix::IsSpace;
 

@@ -1,9 +1,9 @@
-#include "HeaderWriter.h"
+#include "core/HeaderWriter.h"
 
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 #include "ormix_version.h"
 
 #include <cerrno>

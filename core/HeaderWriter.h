@@ -1,6 +1,6 @@
 #pragma once
 // Regenerating the project header.
-#include "MacroTable.h"
+#include "core/MacroTable.h"
 
 #include <ctime>
 #include <string>

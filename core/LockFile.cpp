@@ -1,8 +1,8 @@
-#include "LockFile.h"
+#include "core/LockFile.h"
 
-#include "HeaderWriter.h"
-#include "SafeFile.h"
-#include "TextUtil.h"
+#include "core/HeaderWriter.h"
+#include "core/SafeFile.h"
+#include "core/TextUtil.h"
 
 #include <algorithm>
 #include <cerrno>

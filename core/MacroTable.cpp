@@ -1,4 +1,4 @@
-#include "MacroTable.h"
+#include "core/MacroTable.h"
 
 MacroEntry& MacroTable::Define(const std::string& name, const std::string& value, const std::string& comment,
                                bool conditional)

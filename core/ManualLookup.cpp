@@ -1,10 +1,10 @@
-#include "ManualLookup.h"
+#include "core/ManualLookup.h"
 
-#include "ModuleBase.h"
-#include "ProgramInfo.h"
-#include "ProjDocBase.h"
-#include "SettingsStore.h"
-#include "TextUtil.h"
+#include "core/ModuleBase.h"
+#include "core/ProgramInfo.h"
+#include "core/ProjDocBase.h"
+#include "core/SettingsStore.h"
+#include "core/TextUtil.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,11 +1,11 @@
-#include "ModuleBase.h"
+#include "core/ModuleBase.h"
 
-#include "HeaderReader.h"
-#include "HeaderWriter.h"
-#include "ModuleTree.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/HeaderReader.h"
+#include "core/HeaderWriter.h"
+#include "core/ModuleTree.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 // The data side of a peripheral module: descriptor, register records, included state, macros
 // and the module operations that run without any window. The form side is added by CModule.
-#include "Derivation.h"
-#include "MacroTable.h"
-#include "ModuleDescriptor.h"
-#include "Registers.h"
+#include "core/Derivation.h"
+#include "core/MacroTable.h"
+#include "core/ModuleDescriptor.h"
+#include "core/Registers.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "ModuleDescriptor.h"
+#include "core/ModuleDescriptor.h"
 
-#include "TextUtil.h"
+#include "core/TextUtil.h"
 
 void ModuleDescriptor::SetWord5(const std::string& word5)
 {

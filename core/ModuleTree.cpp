@@ -1,4 +1,4 @@
-#include "ModuleTree.h"
+#include "core/ModuleTree.h"
 
 ModuleTreeItem* ModuleTreeItem::AddChild(const std::string& l, CModuleBase* m)
 {

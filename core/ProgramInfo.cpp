@@ -1,9 +1,11 @@
-#include "ProgramInfo.h"
+#include "core/ProgramInfo.h"
 
 #include "ormix_paths.h"
 #include "ormix_version.h"
 
 #include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <filesystem>
 
@@ -45,4 +47,20 @@ std::string ProgramVersionText()
 {
     return std::to_string(ORMIX_VERSION_MAJOR) + "." + std::to_string(ORMIX_VERSION_MINOR) + "."
         + std::to_string(ORMIX_VERSION_BUILD) + "." + std::to_string(ORMIX_VERSION_REVISION);
+}
+
+std::string FeedbackAddress()
+{
+    return ORMIX_FEEDBACK_ADDRESS;
+}
+
+std::string FeedbackLink(const std::string& subject)
+{
+    QUrl url;
+    url.setScheme("mailto");
+    url.setPath(QString::fromStdString(FeedbackAddress()));
+    QUrlQuery q;
+    q.addQueryItem("subject", QString::fromStdString(subject));
+    url.setQuery(q);
+    return url.toString(QUrl::FullyEncoded).toStdString();
 }

@@ -18,3 +18,8 @@ std::string FindDataFile(const std::string& dataFolder, const std::string& name)
 
 // "0.9.1.0"
 std::string ProgramVersionText();
+
+// Where users send feedback (set when the program is built), and a mailto: link to it with
+// the subject filled in.
+std::string FeedbackAddress();
+std::string FeedbackLink(const std::string& subject);

@@ -1,14 +1,14 @@
-#include "ProjDocBase.h"
+#include "core/ProjDocBase.h"
 
-#include "Architecture.h"
-#include "CpmUNREC.h"
-#include "HeaderReader.h"
-#include "HeaderWriter.h"
-#include "ModuleBase.h"
-#include "SafeFile.h"
-#include "SettingsStore.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/Architecture.h"
+#include "core/CpmUNREC.h"
+#include "core/HeaderReader.h"
+#include "core/HeaderWriter.h"
+#include "core/ModuleBase.h"
+#include "core/SafeFile.h"
+#include "core/SettingsStore.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #pragma once
 // The single open project: macro table, modules in project order, globals, options,
 // the warning list and the change notifications to every view.
-#include "LockFile.h"
-#include "MacroTable.h"
-#include "ModuleTree.h"
-#include "Registers.h"
+#include "core/LockFile.h"
+#include "core/MacroTable.h"
+#include "core/ModuleTree.h"
+#include "core/Registers.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Registers.h"
+#include "core/Registers.h"
 
-#include "TextUtil.h"
+#include "core/TextUtil.h"
 
 void REGINFO::SetText(const std::string& t)
 {

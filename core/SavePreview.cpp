@@ -1,10 +1,10 @@
-#include "SavePreview.h"
+#include "core/SavePreview.h"
 
-#include "HeaderWriter.h"
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "TextDiff.h"
-#include "TextUtil.h"
+#include "core/HeaderWriter.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/TextDiff.h"
+#include "core/TextUtil.h"
 
 #include <ctime>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "SelfTest.h"
+#include "core/SelfTest.h"
 
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "SelfTestLog.h"
-#include "TextUtil.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/SelfTestLog.h"
+#include "core/TextUtil.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
-#include "SelfTestLog.h"
+#include "core/SelfTestLog.h"
 
-#include "SafeFile.h"
-#include "TextUtil.h"
+#include "core/SafeFile.h"
+#include "core/TextUtil.h"
 
 #include <cstdio>
 #include <sys/file.h>

@@ -1,7 +1,7 @@
-#include "SettingsFile.h"
+#include "core/SettingsFile.h"
 
-#include "SafeFile.h"
-#include "TextUtil.h"
+#include "core/SafeFile.h"
+#include "core/TextUtil.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "SettingsStore.h"
+#include "core/SettingsStore.h"
 
-#include "ProjDocBase.h"
-#include "TextUtil.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
 
 const char* const kOptionsKeyPath = "Software\nTarsil\nOrmix Quorix\nOptions";
 

@@ -1,6 +1,6 @@
-#include "TextDiff.h"
+#include "core/TextDiff.h"
 
-#include "TextUtil.h"
+#include "core/TextUtil.h"
 
 #include <algorithm>
 #include <cstdint>

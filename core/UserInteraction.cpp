@@ -1,4 +1,4 @@
-#include "UserInteraction.h"
+#include "core/UserInteraction.h"
 
 #include <cstdio>
 

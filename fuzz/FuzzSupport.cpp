@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "Registers.h"
+#include "core/Registers.h"
 
 #include <memory>
 

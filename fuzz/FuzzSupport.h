@@ -1,9 +1,9 @@
 #pragma once
 // What both fuzzers share: a silent user interaction, and a document whose factory makes a
 // module with a register of every kind for any listed kind.
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "UserInteraction.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/UserInteraction.h"
 
 class QuietInteraction : public IUserInteraction {
 public:

@@ -1,8 +1,8 @@
 // The same bytes as an architecture file (parse, build the modules and tree, apply reset
 // overrides) and as a settings file (read, write, read again).
-#include "Architecture.h"
+#include "core/Architecture.h"
+#include "core/SettingsFile.h"
 #include "FuzzSupport.h"
-#include "SettingsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,12 +5,12 @@
 // every macro other than the generated ones that the preprocessor sees in an input it accepts
 // must be seen with the same definition in the written header (ORMIX_FUZZ_ORACLE=0 turns that
 // off).
-#include "Architecture.h"
-#include "CpmUNREC.h"
+#include "core/Architecture.h"
+#include "core/CpmUNREC.h"
+#include "core/HeaderReader.h"
+#include "core/HeaderWriter.h"
+#include "core/TextUtil.h"
 #include "FuzzSupport.h"
-#include "HeaderReader.h"
-#include "HeaderWriter.h"
-#include "TextUtil.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Writes the program's icon as PNG files for the desktop's icon theme, from the same drawing
 // the editor uses for its windows.
-#include "Icons.h"
+#include "shell/Icons.h"
 
 #include <QApplication>
 #include <QDir>

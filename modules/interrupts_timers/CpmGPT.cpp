@@ -1,9 +1,9 @@
-#include "CpmGPT.h"
+#include "modules/interrupts_timers/CpmGPT.h"
 
-#include "ClockSource.h"
-#include "FormBuilder.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
+#include "core/ClockSource.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 #include <algorithm>
 

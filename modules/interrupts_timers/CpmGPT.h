@@ -1,12 +1,12 @@
 #pragma once
 // A general-purpose timer: input capture, output compare, PWM, CPU timer, watchdog (GPT0
 // only) or a plain GPIO pin, with its times computed from the IP bus clock.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "PinInfoQuery.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
-#include "SummaryText.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SummaryText.h"
+#include "modules/pins/PinInfoQuery.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <cstdint>
 #include <string>

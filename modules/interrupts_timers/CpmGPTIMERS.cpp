@@ -1,7 +1,7 @@
-#include "CpmGPTIMERS.h"
+#include "modules/interrupts_timers/CpmGPTIMERS.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Overview page of the eight general-purpose timers, with a link to each.
-#include "Module.h"
+#include "forms/Module.h"
 
 #include <string>
 

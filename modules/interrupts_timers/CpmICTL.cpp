@@ -1,7 +1,7 @@
-#include "CpmICTL.h"
+#include "modules/interrupts_timers/CpmICTL.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Interrupt controller: external IRQ pins, critical routing, the dispatcher options and the
 // handler functions of the core exception vectors.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
-#include "CpmICTL_PER.h"
+#include "modules/interrupts_timers/CpmICTL_PER.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The peripheral interrupt sources: mask, priority, handler and floating-point use.
-#include "InterruptRows.h"
-#include "Module.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
 
 #include <memory>
 #include <vector>

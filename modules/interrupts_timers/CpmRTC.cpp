@@ -1,6 +1,6 @@
-#include "CpmRTC.h"
+#include "modules/interrupts_timers/CpmRTC.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The real-time clock as the start-up code sets it: a new time, date and stopwatch value to
 // load, the hour format, the alarm and the periodic interrupts.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <cstdint>
 

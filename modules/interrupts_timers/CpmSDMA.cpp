@@ -1,8 +1,8 @@
-#include "CpmSDMA.h"
+#include "modules/interrupts_timers/CpmSDMA.h"
 
-#include "AboutDlg.h"
-#include "DmaTool.h"
-#include "FormBuilder.h"
+#include "core/ProgramInfo.h"
+#include "forms/FormBuilder.h"
+#include "modules/interrupts_timers/DmaTool.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ void CpmSDMA::DeclareForm(FormBuilder& f)
                 RunDmaTool(*m_doc);
         });
         f.Markup(IDC_CONTACT, "For more information about Corrix GUI, contact <A HREF=\"" +
-                                  CAboutDlg::FeedbackLink("Quorix Corrix GUI Question") + "\">" +
-                                  CAboutDlg::FeedbackAddress() + "</A>");
+                                  FeedbackLink("Quorix Corrix GUI Question") + "\">" +
+                                  FeedbackAddress() + "</A>");
     });
     f.Group("Interrupt Controller Settings", [&] { DeclareInterruptRows(f, *this, {&m_irq}); });
     f.Stretch();

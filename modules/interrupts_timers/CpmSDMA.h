@@ -1,9 +1,9 @@
 #pragma once
 // The Corrix DMA engine: how the start-up code initializes it, its interrupt enables and
 // control bits, and the start of the DMA configuration tool on the project.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 class CpmSDMA : public CModule {
 public:

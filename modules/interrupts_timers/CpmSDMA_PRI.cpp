@@ -1,7 +1,7 @@
-#include "CpmSDMA_PRI.h"
+#include "modules/interrupts_timers/CpmSDMA_PRI.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

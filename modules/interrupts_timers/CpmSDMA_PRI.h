@@ -1,8 +1,8 @@
 #pragma once
 // Priorities of the 32 Corrix tasks or requestors, and the priority mode kept in the DMA
 // engine module's PTDCNTRL_INIT.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 #include <string>

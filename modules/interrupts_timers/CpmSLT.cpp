@@ -1,8 +1,8 @@
-#include "CpmSLT.h"
+#include "modules/interrupts_timers/CpmSLT.h"
 
-#include "ClockSource.h"
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/ClockSource.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 // A slice timer: counts IP bus clocks up to its terminal count; shows the roll-over time and
 // frequency. SLT0 interrupts through a critical source, SLT1 through a main source.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "SetCtrl.h"
-#include "SummaryText.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SummaryText.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CpmSLTIMERS.h"
+#include "modules/interrupts_timers/CpmSLTIMERS.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 CpmSLTIMERS::CpmSLTIMERS(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, nullptr, 0)

@@ -1,6 +1,6 @@
 #pragma once
 // Overview page of the two slice timers, with a link to each.
-#include "Module.h"
+#include "forms/Module.h"
 
 class CpmSLTIMERS : public CModule {
 public:

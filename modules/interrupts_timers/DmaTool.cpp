@@ -1,8 +1,8 @@
-#include "DmaTool.h"
+#include "modules/interrupts_timers/DmaTool.h"
 
-#include "ProjDocBase.h"
-#include "SettingsStore.h"
-#include "UserInteraction.h"
+#include "core/ProjDocBase.h"
+#include "core/SettingsStore.h"
+#include "core/UserInteraction.h"
 
 #include <QDir>
 #include <QFileInfo>

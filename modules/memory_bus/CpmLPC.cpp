@@ -1,6 +1,6 @@
-#include "CpmLPC.h"
+#include "modules/memory_bus/CpmLPC.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // LocalPlus bus controller: the master chip-select enable and the bus error enables.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 class CpmLPC : public CModule {
 public:

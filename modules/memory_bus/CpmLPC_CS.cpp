@@ -1,9 +1,9 @@
-#include "CpmLPC_CS.h"
+#include "modules/memory_bus/CpmLPC_CS.h"
 
-#include "Colors.h"
-#include "CpmLPC.h"
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "controls/Colors.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/memory_bus/CpmLPC.h"
 
 using namespace ormix;
 

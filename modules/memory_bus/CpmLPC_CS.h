@@ -1,9 +1,9 @@
 #pragma once
 // LocalPlus chip selects: one page per chip select with its timing and bus options, and the
 // board's reset-configuration switches that decide the boot chip select.
-#include "Module.h"
-#include "PinInfoQuery.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "modules/pins/PinInfoQuery.h"
 
 #include <array>
 #include <cstdint>

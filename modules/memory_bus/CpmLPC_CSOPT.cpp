@@ -1,7 +1,7 @@
-#include "CpmLPC_CSOPT.h"
+#include "modules/memory_bus/CpmLPC_CSOPT.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

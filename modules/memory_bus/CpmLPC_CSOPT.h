@@ -1,7 +1,7 @@
 #pragma once
 // Burst and dead-cycle options of the LocalPlus chip selects CS0 to CS7.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Corrix side of the LocalPlus bus: a page of its own in the tree, with nothing to set.
-#include "Module.h"
+#include "forms/Module.h"
 
 class CpmLPC_SCLPC : public CModule {
 public:

@@ -1,8 +1,8 @@
-#include "CpmPCI.h"
+#include "modules/memory_bus/CpmPCI.h"
 
-#include "FormBuilder.h"
-#include "PinMuxQuery.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/pins/PinMuxQuery.h"
 
 using namespace ormix;
 

@@ -1,9 +1,9 @@
 #pragma once
 // PCI controller: configuration-space header values, target-side translation of the two base
 // address windows, three initiator windows, interrupt enables and target control.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "CpmSDRAM.h"
+#include "modules/memory_bus/CpmSDRAM.h"
 
-#include "ClockSource.h"
-#include "CpmIPBI.h"
-#include "FormBuilder.h"
-#include "ProgramInfo.h"
-#include "SdramCreateDlg.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/ClockSource.h"
+#include "core/ProgramInfo.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "forms/FormBuilder.h"
+#include "modules/memory_bus/SdramCreateDlg.h"
+#include "modules/system/CpmIPBI.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // SDRAM controller: a configuration and speed from the memory database fill the five
 // registers, which can then be fine-tuned and written back; new configurations are derived
 // from datasheet timing.
-#include "Module.h"
-#include "SdramDatabase.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "modules/memory_bus/SdramDatabase.h"
 
 #include <array>
 #include <string>

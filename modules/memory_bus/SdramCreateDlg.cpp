@@ -1,7 +1,7 @@
-#include "SdramCreateDlg.h"
+#include "modules/memory_bus/SdramCreateDlg.h"
 
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 // The "Create Memory Configuration" dialog: datasheet timing per speed, with a preview of the
 // derived register values.
-#include "SdramDatabase.h"
+#include "modules/memory_bus/SdramDatabase.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "SdramDatabase.h"
+#include "modules/memory_bus/SdramDatabase.h"
 
-#include "TextUtil.h"
+#include "core/TextUtil.h"
 
 #include <QDir>
 #include <QFileInfo>

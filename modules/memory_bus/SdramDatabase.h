@@ -1,7 +1,7 @@
 #pragma once
 // The SDRAM memory database: configurations, their part names, speeds and register values in
 // a settings file, and the register values derived from datasheet timing.
-#include "SettingsFile.h"
+#include "core/SettingsFile.h"
 
 #include <cstdint>
 #include <string>

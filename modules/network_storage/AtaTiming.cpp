@@ -1,6 +1,6 @@
-#include "AtaTiming.h"
+#include "modules/network_storage/AtaTiming.h"
 
-#include "TextUtil.h"
+#include "core/TextUtil.h"
 
 #include <cctype>
 #include <cmath>

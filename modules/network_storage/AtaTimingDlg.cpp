@@ -1,6 +1,6 @@
-#include "AtaTimingDlg.h"
+#include "modules/network_storage/AtaTimingDlg.h"
 
-#include "Colors.h"
+#include "controls/Colors.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The ATA calculator windows: the timing table of one family for any clock the user types.
 // They only show; nothing in the project changes.
-#include "AtaTiming.h"
+#include "modules/network_storage/AtaTiming.h"
 
 #include <QDialog>
 

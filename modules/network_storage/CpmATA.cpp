@@ -1,11 +1,11 @@
-#include "CpmATA.h"
+#include "modules/network_storage/CpmATA.h"
 
-#include "AtaTimingDlg.h"
-#include "ClockSource.h"
-#include "CpmGPIO.h"
-#include "FormBuilder.h"
-#include "PinMuxQuery.h"
-#include "TextUtil.h"
+#include "core/ClockSource.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/network_storage/AtaTimingDlg.h"
+#include "modules/pins/CpmGPIO.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #pragma once
 // ATA disk interface: the modes the start-up code uses or detects, drive detection, the PCI
 // arbiter share and the timing registers of every mode, computed from the IP bus clock.
-#include "AtaTiming.h"
-#include "InterruptRows.h"
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "modules/network_storage/AtaTiming.h"
 
 class CpmATA : public CModule {
 public:

@@ -1,11 +1,11 @@
-#include "CpmETH.h"
+#include "modules/network_storage/CpmETH.h"
 
-#include "ClockSource.h"
-#include "CpmCDM.h"
-#include "FormBuilder.h"
-#include "PhyRegDlg.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/ClockSource.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "forms/FormBuilder.h"
+#include "modules/network_storage/PhyRegDlg.h"
+#include "modules/system/CpmCDM.h"
 
 #include <QListWidget>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The Fast Ethernet controller: controller and MII settings, the PHY set-up the start-up code
 // performs over MII, the MIB counters, interrupt enables and the controller's interrupt row.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
-#include "SummaryText.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SummaryText.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "CpmETH_FIFO.h"
+#include "modules/network_storage/CpmETH_FIFO.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

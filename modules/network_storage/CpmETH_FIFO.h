@@ -1,7 +1,7 @@
 #pragma once
 // The Ethernet controller's transmit and receive FIFOs: watermark, alarm levels, granularity.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 class CpmETH_FIFO : public CModule {
 public:

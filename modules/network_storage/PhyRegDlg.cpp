@@ -1,8 +1,8 @@
-#include "PhyRegDlg.h"
+#include "modules/network_storage/PhyRegDlg.h"
 
-#include "CpmETH.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "modules/network_storage/CpmETH.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

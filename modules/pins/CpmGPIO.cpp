@@ -1,10 +1,10 @@
-#include "CpmGPIO.h"
+#include "modules/pins/CpmGPIO.h"
 
-#include "CpmICTL.h"
-#include "FormBuilder.h"
-#include "PinInfoQuery.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/interrupts_timers/CpmICTL.h"
+#include "modules/pins/PinInfoQuery.h"
 
 #include <iterator>
 

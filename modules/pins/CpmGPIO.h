@@ -1,9 +1,9 @@
 #pragma once
 // The pin-port multiplexer: owner of the port configuration register and the general-purpose
 // I/O registers, its own switches and wake-up pins, and the pin queries of every other module.
-#include "CpmGPIO__pmBase.h"
-#include "InterruptRows.h"
-#include "PinMuxQuery.h"
+#include "forms/InterruptRows.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
+#include "modules/pins/PinMuxQuery.h"
 
 class CpmGPIO : public CpmGPIO__pmBase, public IPinMux {
 public:

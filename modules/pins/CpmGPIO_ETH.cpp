@@ -1,6 +1,6 @@
-#include "CpmGPIO_ETH.h"
+#include "modules/pins/CpmGPIO_ETH.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Ethernet pin group (Ethernet, USB2, UART4/5, J1850): its mode and its eighteen pins.
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 class CpmGPIO_ETH : public CpmGPIO__pmBase {
 public:

@@ -1,6 +1,6 @@
-#include "CpmGPIO_I2C.h"
+#include "modules/pins/CpmGPIO_I2C.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

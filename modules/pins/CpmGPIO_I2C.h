@@ -1,6 +1,6 @@
 #pragma once
 // The I2C pin group of QuorixB: the four I2C pins as output-only general-purpose pins.
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 class CpmGPIO_I2C : public CpmGPIO__pmBase {
 public:

@@ -1,6 +1,6 @@
-#include "CpmGPIO_PSC1.h"
+#include "modules/pins/CpmGPIO_PSC1.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The PSC1 pin group: its mode in the multiplexer's port configuration and its five pins.
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 class CpmGPIO_PSC1 : public CpmGPIO__pmBase {
 public:

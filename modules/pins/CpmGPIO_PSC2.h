@@ -1,6 +1,6 @@
 #pragma once
 // The PSC2 pin group (PSC2 or the two CAN controllers): its mode and its five pins.
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 class CpmGPIO_PSC2 : public CpmGPIO__pmBase {
 public:

@@ -1,6 +1,6 @@
-#include "CpmGPIO_PSC3.h"
+#include "modules/pins/CpmGPIO_PSC3.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

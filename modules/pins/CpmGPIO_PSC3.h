@@ -1,7 +1,7 @@
 #pragma once
 // The PSC3 pin group (PSC3, the second USB port, SPI, two LocalPlus chip selects): its
 // mode, the chip-select switches and its ten pins.
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 class CpmGPIO_PSC3 : public CpmGPIO__pmBase {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The PSC6 pin group (IrDA, consumer IR, UART6, CODEC6): its mode, the IrDA/USB clock
 // source and its four pins.
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 class CpmGPIO_PSC6 : public CpmGPIO__pmBase {
 public:

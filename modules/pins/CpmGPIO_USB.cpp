@@ -1,6 +1,6 @@
-#include "CpmGPIO_USB.h"
+#include "modules/pins/CpmGPIO_USB.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

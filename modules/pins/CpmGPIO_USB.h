@@ -1,6 +1,6 @@
 #pragma once
 // The USB pin group (USB1 or UART4/5): its mode, the transceiver mode and its ten pins.
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 class CpmGPIO_USB : public CpmGPIO__pmBase {
 public:

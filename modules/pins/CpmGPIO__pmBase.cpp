@@ -1,8 +1,8 @@
-#include "CpmGPIO__pmBase.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
-#include "FormBuilder.h"
-#include "PinRow.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/pins/PinRow.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The common base of the pin-port multiplexer and its pin groups: the pin rows, each pin's
 // function text per mode, and a group's mode list on the multiplexer's port configuration.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <memory>
 #include <string>

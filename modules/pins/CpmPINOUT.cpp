@@ -1,9 +1,9 @@
-#include "CpmPINOUT.h"
+#include "modules/pins/CpmPINOUT.h"
 
-#include "CpmGPIO__pmBase.h"
-#include "PinMuxQuery.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
+#include "modules/pins/PinMuxQuery.h"
 
 using namespace ormix;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The package pin-out: an HTML page that shows each pin's current function, filled from the
 // pin-port multiplexer and its pin groups through the page's two script functions.
-#include "HtmlModule.h"
+#include "html/HtmlModule.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "PinMuxQuery.h"
+#include "modules/pins/PinMuxQuery.h"
 
-#include "ModuleBase.h"
+#include "core/ModuleBase.h"
 
 IPinMux* FindPinMux(const CProjDocBase* doc)
 {

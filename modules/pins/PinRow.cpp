@@ -1,8 +1,8 @@
-#include "PinRow.h"
+#include "modules/pins/PinRow.h"
 
-#include "Colors.h"
-#include "CpmGPIO__pmBase.h"
-#include "FormBuilder.h"
+#include "controls/Colors.h"
+#include "forms/FormBuilder.h"
+#include "modules/pins/CpmGPIO__pmBase.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Pin rows: one general-purpose pin of the multiplexer as a small embedded form, one class per
 // pin kind. Wherever a row is shown it edits the multiplexer's registers at the pin's bit.
-#include "ModuleSubDlg.h"
-#include "SetCtrl.h"
+#include "forms/ModuleSubDlg.h"
+#include "forms/SetCtrl.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "CpmBDLC.h"
+#include "modules/serial/CpmBDLC.h"
 
-#include "ClockSource.h"
-#include "FormBuilder.h"
+#include "core/ClockSource.h"
+#include "forms/FormBuilder.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The J1850 byte data link controller: operation, loopback self-test, the transceiver and the
 // divider that makes its 1 MHz (or 1.048576 MHz) internal clock from the IP bus clock.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
-#include "SummaryText.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SummaryText.h"
+#include "modules/pins/PinMuxQuery.h"
 
 class CpmBDLC : public CModule {
 public:

@@ -1,11 +1,11 @@
 #pragma once
 // One I2C bus controller: enables, own slave address, the frequency divider with the SCL and
 // hold times it gives, interrupt routing and the interrupt controller's row.
-#include "SummaryText.h"
-#include "InterruptRows.h"
-#include "Module.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SummaryText.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "CpmI2CMODS.h"
+#include "modules/serial/CpmI2CMODS.h"
 
-#include "ClockSource.h"
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/ClockSource.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Overview of the two I2C controllers; on QuorixB also the input noise filter they share.
-#include "SummaryText.h"
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SummaryText.h"
 
 class CpmI2CMODS : public CModule {
 public:

@@ -1,10 +1,10 @@
-#include "CpmOSCAN.h"
+#include "modules/serial/CpmOSCAN.h"
 
-#include "ClockSource.h"
-#include "FormBuilder.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/ClockSource.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "forms/FormBuilder.h"
 
 #include <QHeaderView>
 #include <QLayout>

@@ -1,12 +1,12 @@
 #pragma once
 // One CAN controller: operation bits, acceptance filters, interrupt sources and the bit timing,
 // which it can search for a wanted baud rate within the controller's timing rules.
-#include "SummaryText.h"
-#include "InterruptRows.h"
-#include "Module.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
-#include "SetEditText.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SetEditText.h"
+#include "forms/SummaryText.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <QPointer>
 

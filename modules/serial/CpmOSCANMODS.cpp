@@ -1,6 +1,6 @@
-#include "CpmOSCANMODS.h"
+#include "modules/serial/CpmOSCANMODS.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 CpmOSCANMODS::CpmOSCANMODS(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, nullptr, 0)

@@ -1,6 +1,6 @@
 #pragma once
 // Overview page of the two CAN controllers: links to both.
-#include "Module.h"
+#include "forms/Module.h"
 
 class CpmOSCANMODS : public CModule {
 public:

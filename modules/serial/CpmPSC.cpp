@@ -1,9 +1,9 @@
-#include "CpmPSC.h"
+#include "modules/serial/CpmPSC.h"
 
-#include "ClockSource.h"
-#include "FormBuilder.h"
-#include "PscCodecPages.h"
-#include "PscUartPages.h"
+#include "core/ClockSource.h"
+#include "forms/FormBuilder.h"
+#include "modules/serial/PscCodecPages.h"
+#include "modules/serial/PscUartPages.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // A programmable serial controller (PSC1 ... PSC6): the operation mode chooses one page of
 // settings (UART, IrDA SIR/MIR/FIR, codec, AC97); the interrupt page is always shown.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <array>
 #include <memory>

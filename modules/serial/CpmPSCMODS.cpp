@@ -1,7 +1,7 @@
-#include "CpmPSCMODS.h"
+#include "modules/serial/CpmPSCMODS.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Overview page of the six serial controllers, with links to them.
-#include "Module.h"
+#include "forms/Module.h"
 
 class CpmPSCMODS : public CModule {
 public:

@@ -1,6 +1,6 @@
-#include "CpmPSC_FIFO.h"
+#include "modules/serial/CpmPSC_FIFO.h"
 
-#include "FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 namespace {
 

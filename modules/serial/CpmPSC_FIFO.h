@@ -1,7 +1,7 @@
 #pragma once
 // A serial controller's FIFO thresholds and the commands the start-up code gives it.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The dedicated SPI controller: operation, clock divisor and the four SPI pins, with a table of
 // the function the controller gives each pin under the current settings.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
-#include "SummaryText.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SummaryText.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <array>
 #include <string>

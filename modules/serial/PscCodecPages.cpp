@@ -1,8 +1,8 @@
-#include "PscCodecPages.h"
+#include "modules/serial/PscCodecPages.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

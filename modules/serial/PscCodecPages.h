@@ -1,7 +1,7 @@
 #pragma once
 // The codec and AC97 pages of a serial controller. The codec page runs the serial interface
 // as a codec (bit clock and frame sync) or as an SPI master or slave, one sub-page each.
-#include "PscPage.h"
+#include "modules/serial/PscPage.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The common side of the serial controller's pages: each page binds its settings to the
 // controller's registers, recalculates, updates its enables, checks, and names its pins.
-#include "CpmPSC.h"
-#include "ModuleSubDlg.h"
-#include "SummaryText.h"
+#include "forms/ModuleSubDlg.h"
+#include "forms/SummaryText.h"
+#include "modules/serial/CpmPSC.h"
 
 class CSetMode;
 class CSetValue;

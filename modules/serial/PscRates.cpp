@@ -1,6 +1,6 @@
-#include "PscRates.h"
+#include "modules/serial/PscRates.h"
 
-#include "TextUtil.h"
+#include "core/TextUtil.h"
 
 #include <algorithm>
 #include <cmath>

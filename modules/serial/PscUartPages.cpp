@@ -1,8 +1,8 @@
-#include "PscUartPages.h"
+#include "modules/serial/PscUartPages.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
-#include "UserInteraction.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "forms/FormBuilder.h"
 
 #include <cmath>
 

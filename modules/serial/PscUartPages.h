@@ -1,7 +1,7 @@
 #pragma once
 // The UART, IrDA (SIR, MIR, FIR) and interrupt pages of a serial controller.
-#include "PscPage.h"
-#include "PscRates.h"
+#include "modules/serial/PscPage.h"
+#include "modules/serial/PscRates.h"
 
 #include <array>
 

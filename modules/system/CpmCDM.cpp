@@ -1,9 +1,9 @@
-#include "CpmCDM.h"
+#include "modules/system/CpmCDM.h"
 
-#include "FormBuilder.h"
-#include "PinMuxQuery.h"
-#include "ProjDocBase.h"
-#include "TextUtil.h"
+#include "core/ProjDocBase.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <QComboBox>
 

@@ -1,12 +1,12 @@
 #pragma once
 // The clock tree: reset-configuration word, bus dividers, the 48 MHz fractional divider and the
 // PSC master clocks. Every other module takes its clock frequencies from here.
-#include "ClockSource.h"
-#include "Module.h"
-#include "PinMuxQuery.h"
-#include "SetCtrl.h"
-#include "SetEditText.h"
-#include "SummaryText.h"
+#include "core/ClockSource.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "forms/SetEditText.h"
+#include "forms/SummaryText.h"
+#include "modules/pins/PinMuxQuery.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "CpmCDM_ENA.h"
+#include "modules/system/CpmCDM_ENA.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Clock enables of the clock distribution block and three power-management switches.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "CpmCORE.h"
+#include "modules/system/CpmCORE.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Start-up values of the processor core: peripheral base, machine state, the two hardware
 // implementation registers and the eight instruction and eight data BAT pairs.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "CpmIPBI.h"
+#include "modules/system/CpmIPBI.h"
 
-#include "FormBuilder.h"
-#include "PinMuxQuery.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/pins/PinMuxQuery.h"
 
 using namespace ormix;
 

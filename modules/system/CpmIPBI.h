@@ -1,8 +1,8 @@
 #pragma once
 // The chip's address map: LocalPlus and boot chip-select windows, the two SDRAM chip-select
 // windows and the wait-state enable, with the checks for inverted and overlapping windows.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "CpmSIM.h"
+#include "modules/system/CpmSIM.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Overview page of the system integration module: links to the modules it consists of.
-#include "Module.h"
+#include "forms/Module.h"
 
 class CpmSIM : public CModule {
 public:

@@ -1,7 +1,7 @@
-#include "CpmSTARTUP.h"
+#include "modules/system/CpmSTARTUP.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Which modules the start-up code initializes before main(), and in which pass the core
 // settings are applied.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
-#include "CpmSTARTUP_BOOT.h"
+#include "modules/system/CpmSTARTUP_BOOT.h"
 
-#include "CpmIPBI.h"
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
+#include "modules/system/CpmIPBI.h"
 
 using namespace ormix;
 

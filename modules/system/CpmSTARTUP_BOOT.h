@@ -1,8 +1,8 @@
 #pragma once
 // How the start-up code leaves the boot chip select for a standalone boot from flash, and the
 // address range the ROM image must fit.
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "CpmXLARB.h"
+#include "modules/system/CpmXLARB.h"
 
-#include "FormBuilder.h"
-#include "TextUtil.h"
+#include "core/TextUtil.h"
+#include "forms/FormBuilder.h"
 
 using namespace ormix;
 

@@ -1,8 +1,8 @@
 #pragma once
 // XL bus arbiter: pipelining, parking, master priorities, time-outs, snooping, interrupts.
-#include "InterruptRows.h"
-#include "Module.h"
-#include "SetCtrl.h"
+#include "forms/InterruptRows.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // ormixcfg as a process: reprocess and check on copies of the example project, bad input that
 // must leave every file alone, a second run while the first holds the lock, awkward paths.
-#include "HeaderReader.h"
-#include "MacroTable.h"
+#include "core/HeaderReader.h"
+#include "core/MacroTable.h"
 #include "OrmixcfgRun.h"
 #include "TempDir.h"
 

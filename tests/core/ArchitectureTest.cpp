@@ -1,10 +1,10 @@
 // The architecture file: grammar, descriptors, tree nesting and expansion, module information,
 // the messages for missing files, and both shipped files.
-#include "Architecture.h"
+#include "core/Architecture.h"
+#include "core/CpmUNREC.h"
+#include "core/HeaderReader.h"
+#include "core/ModuleTree.h"
 #include "CoreFixtures.h"
-#include "CpmUNREC.h"
-#include "HeaderReader.h"
-#include "ModuleTree.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

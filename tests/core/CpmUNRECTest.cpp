@@ -1,9 +1,9 @@
 // The user-definitions module: what it collects, its section, the other preprocessor lines and
 // the padding of kept comments.
+#include "core/CpmUNREC.h"
+#include "core/HeaderReader.h"
+#include "core/HeaderWriter.h"
 #include "CoreFixtures.h"
-#include "CpmUNREC.h"
-#include "HeaderReader.h"
-#include "HeaderWriter.h"
 
 #include <gtest/gtest.h>
 

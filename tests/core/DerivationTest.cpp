@@ -1,5 +1,5 @@
 // Derivations: the formula evaluator, the explanation in words and the agreement check.
-#include "Derivation.h"
+#include "core/Derivation.h"
 
 #include <gtest/gtest.h>
 

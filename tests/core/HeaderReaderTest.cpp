@@ -1,9 +1,9 @@
 // The tokenizer and the header reader: definitions, their comments, the generator's markers,
 // include guard, preamble and trailer, register values and the project globals.
+#include "core/HeaderReader.h"
+#include "core/HeaderTokenizer.h"
+#include "core/MacroTable.h"
 #include "CoreFixtures.h"
-#include "HeaderReader.h"
-#include "HeaderTokenizer.h"
-#include "MacroTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Saving into a folder that may come from anyone: a planted backup link is replaced, not
 // followed; a failed backup keeps the previous one; owner, permissions and hard links of the
 // header are respected; leftovers of killed saves go, live ones stay.
+#include "core/HeaderReader.h"
+#include "core/HeaderWriter.h"
+#include "core/SafeFile.h"
 #include "CoreFixtures.h"
-#include "HeaderReader.h"
-#include "HeaderWriter.h"
 #include "Process.h"
-#include "SafeFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Writing the header: macro lines and their columns, options, configuration summaries, the
 // not-included question, the file layout, and what a failed write leaves behind.
+#include "core/HeaderReader.h"
+#include "core/HeaderWriter.h"
+#include "core/TextUtil.h"
 #include "CoreFixtures.h"
-#include "HeaderReader.h"
-#include "HeaderWriter.h"
-#include "TempDir.h"
-#include "TextUtil.h"
 #include "ormix_version.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The lock file: ours while the project is open, refused while another live process holds it,
 // taken over when its owner is gone.
-#include "LockFile.h"
+#include "core/LockFile.h"
 #include "Process.h"
 #include "TempDir.h"
 

@@ -1,7 +1,7 @@
 // Where the programs read their data files from, built and installed.
-#include "ProgramInfo.h"
-#include "TempDir.h"
+#include "core/ProgramInfo.h"
 #include "ormix_paths.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The project document: locating the header, names and title, the opening order, options from
 // the per-user store, the lock while a project is open, and saves that fail without harm.
+#include "core/HeaderReader.h"
+#include "core/LockFile.h"
+#include "core/SettingsStore.h"
+#include "core/TextUtil.h"
 #include "CoreFixtures.h"
-#include "HeaderReader.h"
-#include "LockFile.h"
 #include "Process.h"
-#include "SettingsStore.h"
 #include "TempDir.h"
-#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Register records: macro names, header value texts, bit masks, reset overrides, the change
 // and modified checks, and records that never move.
-#include "CExpression.h"
+#include "core/CExpression.h"
+#include "core/HeaderReader.h"
+#include "core/Registers.h"
+#include "core/TextUtil.h"
 #include "CoreFixtures.h"
-#include "HeaderReader.h"
-#include "Registers.h"
-#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A written header reads back to the same macro table and writes again to the same bytes; and,
 // with the C preprocessor as the judge, every macro of the input survives a save unchanged.
+#include "core/CpmUNREC.h"
+#include "core/HeaderReader.h"
+#include "core/TextUtil.h"
 #include "CoreFixtures.h"
-#include "CpmUNREC.h"
-#include "HeaderReader.h"
 #include "Process.h"
 #include "TempDir.h"
-#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The self-test log: session header, appending across runs, one section per module kind.
+#include "core/SelfTest.h"
+#include "core/SelfTestLog.h"
 #include "CoreFixtures.h"
-#include "SelfTest.h"
-#include "SelfTestLog.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Key-value settings files: the two line patterns, reading sections, writing them back.
-#include "SafeFile.h"
-#include "SettingsFile.h"
+#include "core/SafeFile.h"
+#include "core/SettingsFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Unified diffs: the hunks `diff -u` prints, so `patch` can apply them.
-#include "TextDiff.h"
+#include "core/TextDiff.h"
 
 #include <gtest/gtest.h>
 

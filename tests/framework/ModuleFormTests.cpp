@@ -1,14 +1,14 @@
 // Forms built from declarations: widgets, binding, enabling, warnings, spin buttons.
-#include "Colors.h"
-#include "CpmCDM_ENA.h"
-#include "FormBuilder.h"
-#include "Module.h"
-#include "ProjDoc.h"
+#include "app/ProjDoc.h"
+#include "controls/Colors.h"
+#include "controls/WhyPopup.h"
+#include "forms/FormBuilder.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "modules/system/CpmCDM_ENA.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
-#include "SetCtrl.h"
 #include "TempDir.h"
-#include "WhyPopup.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // Setting controls on their registers, with and without widgets.
-#include "FormBuilder.h"
-#include "Module.h"
-#include "ModuleSubDlg.h"
+#include "core/SelfTestLog.h"
+#include "forms/FormBuilder.h"
+#include "forms/Module.h"
+#include "forms/ModuleSubDlg.h"
+#include "forms/SetCtrl.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
-#include "SelfTestLog.h"
-#include "SetCtrl.h"
 #include "TempDir.h"
 
 #include <QCheckBox>

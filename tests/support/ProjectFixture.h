@@ -1,7 +1,7 @@
 #pragma once
 // A small project on disk: an architecture file and a header, opened with the editor's document.
-#include "ModuleBase.h"
-#include "ProjDoc.h"
+#include "app/ProjDoc.h"
+#include "core/ModuleBase.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Records every message box and answers with queued answers (or the batch answer).
-#include "UserInteraction.h"
+#include "core/UserInteraction.h"
 
 #include <deque>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the main window and for a document whose every module is one test class.
-#include "Module.h"
-#include "ProjDocBase.h"
+#include "core/ProjDocBase.h"
+#include "forms/Module.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // Manual lookup: help references, the viewer's command, a stand-in viewer started at the
 // right place, and the installed-tool lookup in the machine-wide settings.
-#include "ManualLookup.h"
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "SettingsStore.h"
+#include "core/ManualLookup.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/SettingsStore.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "CoreFixtures.h"
 
+#include "core/TextUtil.h"
 #include "TempDir.h"
-#include "TextUtil.h"
 
 #include <sstream>
 

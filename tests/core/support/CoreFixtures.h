@@ -1,9 +1,9 @@
 #pragma once
 // Doubles and small fixtures shared by the core tests: a recording user interaction, a test
 // module with a register table of every flag, and a document whose factory makes it.
-#include "ModuleBase.h"
-#include "ProjDocBase.h"
-#include "UserInteraction.h"
+#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
+#include "core/UserInteraction.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,12 +1,12 @@
 // The warnings and registers bars.
 #include "GuiFixture.h"
 
-#include "BarRegsView.h"
-#include "BarWarnView.h"
-#include "ControlTip.h"
-#include "LeftTreeView.h"
-#include "MainFrameBar.h"
+#include "controls/ControlTip.h"
 #include "RecordingUi.h"
+#include "shell/BarRegsView.h"
+#include "shell/BarWarnView.h"
+#include "shell/LeftTreeView.h"
+#include "shell/MainFrameBar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

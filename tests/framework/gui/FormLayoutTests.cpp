@@ -1,16 +1,16 @@
 // Form layout at the default window size: every module form of the example fits its pane,
 // focus scrolls the least amount, tables line up, tips stay inside the form; focus after a
 // validation message; colours on dark palettes.
-#include "Colors.h"
-#include "ControlTip.h"
-#include "CpmXLARB.h"
-#include "FormBuilder.h"
+#include "app/ProjDoc.h"
+#include "controls/Colors.h"
+#include "controls/ControlTip.h"
+#include "forms/FormBuilder.h"
+#include "forms/InterruptRows.h"
 #include "GuiFixture.h"
-#include "InterruptRows.h"
-#include "LeftTreeView.h"
-#include "ProjDoc.h"
+#include "modules/system/CpmXLARB.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
+#include "shell/LeftTreeView.h"
 
 #include <QApplication>
 #include <QAction>

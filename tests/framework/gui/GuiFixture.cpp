@@ -1,9 +1,9 @@
 #include "GuiFixture.h"
 
-#include "LeftTreeView.h"
+#include "core/SettingsStore.h"
 #include "QtApp.h"
-#include "SettingsStore.h"
-#include "WindowPlacement.h"
+#include "shell/LeftTreeView.h"
+#include "shell/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QTest>

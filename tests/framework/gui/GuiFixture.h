@@ -2,11 +2,11 @@
 // A tiny project in a temporary folder, shown in a main window: a group of two numeric
 // modules (one with a child that has only hidden registers), a module whose registers bar
 // also lists another module's record, two more modules and the user definitions.
-#include "FormBuilder.h"
-#include "MainFrame.h"
-#include "Module.h"
-#include "ProjDocBase.h"
-#include "SetCtrl.h"
+#include "core/ProjDocBase.h"
+#include "forms/FormBuilder.h"
+#include "forms/Module.h"
+#include "forms/SetCtrl.h"
+#include "shell/MainFrame.h"
 #include "TempDir.h"
 
 #include <QTreeWidgetItem>

@@ -1,9 +1,9 @@
 // Navigation links: addresses, following them, tips at controls and outside links.
 #include "GuiFixture.h"
 
-#include "ControlTip.h"
-#include "LeftTreeView.h"
+#include "controls/ControlTip.h"
 #include "RecordingUi.h"
+#include "shell/LeftTreeView.h"
 
 #include <QFile>
 #include <QMouseEvent>

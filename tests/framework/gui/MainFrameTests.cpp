@@ -2,24 +2,24 @@
 // boxes, saving and closing, and the program's open and close rules.
 #include "GuiFixture.h"
 
-#include "AboutDlg.h"
-#include "BarRegsView.h"
-#include "BarWarnView.h"
-#include "Dialogs.h"
-#include "EditorBeacon.h"
-#include "EditorSession.h"
-#include "FindDlg.h"
-#include "LockFile.h"
-#include "InfoView.h"
-#include "LeftTreeView.h"
-#include "MainFrameBar.h"
-#include "OptionsDlg.h"
-#include "ProgramInfo.h"
+#include "app/EditorSession.h"
+#include "core/LockFile.h"
+#include "core/ProgramInfo.h"
+#include "core/SettingsStore.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
-#include "SettingsStore.h"
-#include "ShowChangesDlg.h"
-#include "WindowPlacement.h"
+#include "shell/AboutDlg.h"
+#include "shell/BarRegsView.h"
+#include "shell/BarWarnView.h"
+#include "shell/Dialogs.h"
+#include "shell/EditorBeacon.h"
+#include "shell/FindDlg.h"
+#include "shell/InfoView.h"
+#include "shell/LeftTreeView.h"
+#include "shell/MainFrameBar.h"
+#include "shell/OptionsDlg.h"
+#include "shell/ShowChangesDlg.h"
+#include "shell/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -404,7 +404,7 @@ TEST(AboutDlg, VersionBuildTimeAndFeedbackLink)
 {
     EXPECT_EQ(CAboutDlg::VersionLine(), "Version " + ProgramVersionText());
     EXPECT_EQ(CAboutDlg::BuildLine().size(), std::string("Mar 12 2007 16:09:36").size());
-    EXPECT_EQ(CAboutDlg::FeedbackLink(), "mailto:" + CAboutDlg::FeedbackAddress() +
+    EXPECT_EQ(CAboutDlg::FeedbackLink(), "mailto:" + FeedbackAddress() +
                                              "?subject=Fennick%20Feedback%20(Ormix%20Quorix%20" +
                                              ProgramVersionText() + ")");
     GuiProject p;

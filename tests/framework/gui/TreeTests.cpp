@@ -1,9 +1,9 @@
 // The module tree: states and check marks, selection with its refusal, page history.
 #include "GuiFixture.h"
 
-#include "CpmUNREC.h"
-#include "LeftTreeView.h"
+#include "core/CpmUNREC.h"
 #include "RecordingUi.h"
+#include "shell/LeftTreeView.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // HTML module pages on the browser engine: script calls by name, the page-filled rule with
 // its retry after a change, program links that become link notifications, outside links.
+#include "core/ProjDocBase.h"
 #include "EventWait.h"
-#include "HtmlModule.h"
-#include "ProjDocBase.h"
+#include "html/HtmlModule.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"

@@ -1,10 +1,10 @@
 // Import of module settings: ImportRegisters and the rules of the import dialog.
-#include "ImportDlg.h"
-#include "Module.h"
-#include "ProjDocBase.h"
+#include "core/ProjDocBase.h"
+#include "core/UserInteraction.h"
+#include "forms/Module.h"
 #include "QtApp.h"
+#include "shell/ImportDlg.h"
 #include "TempDir.h"
-#include "UserInteraction.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Mark-up labels: href values, tokens, layout and hit tests, mouse handling, and the forms'
 // texts and warning details drawn by them with their links reaching the module.
-#include "FormBuilder.h"
-#include "FormWidgets.h"
-#include "MarkupStatic.h"
-#include "Module.h"
-#include "ProjDocBase.h"
+#include "controls/FormWidgets.h"
+#include "controls/MarkupStatic.h"
+#include "core/ProjDocBase.h"
+#include "forms/FormBuilder.h"
+#include "forms/Module.h"
 #include "QtApp.h"
 #include "TempDir.h"
 #include "TestHosts.h"

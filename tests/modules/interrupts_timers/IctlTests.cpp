@@ -1,12 +1,12 @@
 // Interrupt controller modules and the interrupt rows other modules embed.
-#include "CpmICTL.h"
-#include "CpmICTL_MAIN.h"
-#include "CpmICTL_PER.h"
-#include "CpmXLARB.h"
-#include "InterruptRows.h"
+#include "forms/InterruptRows.h"
+#include "forms/SetCtrl.h"
+#include "modules/interrupts_timers/CpmICTL.h"
+#include "modules/interrupts_timers/CpmICTL_MAIN.h"
+#include "modules/interrupts_timers/CpmICTL_PER.h"
+#include "modules/system/CpmXLARB.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
-#include "SetCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

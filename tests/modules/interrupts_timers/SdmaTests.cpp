@@ -1,8 +1,8 @@
 // DMA engine and task priorities: enabling rules, captions by priority mode, and finding and
 // starting the DMA configuration tool (a stand-in script here).
-#include "CpmSDMA.h"
-#include "CpmSDMA_PRI.h"
-#include "DmaTool.h"
+#include "modules/interrupts_timers/CpmSDMA.h"
+#include "modules/interrupts_timers/CpmSDMA_PRI.h"
+#include "modules/interrupts_timers/DmaTool.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 #include "RecordingUi.h"

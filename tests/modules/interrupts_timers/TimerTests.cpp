@@ -1,10 +1,10 @@
 // General-purpose timers, slice timers and the real-time clock: their computations, register
 // encodings, pin checks, summaries and header round trips.
-#include "CpmGPIO.h"
-#include "CpmGPT.h"
-#include "CpmGPTIMERS.h"
-#include "CpmRTC.h"
-#include "CpmSLT.h"
+#include "modules/interrupts_timers/CpmGPT.h"
+#include "modules/interrupts_timers/CpmGPTIMERS.h"
+#include "modules/interrupts_timers/CpmRTC.h"
+#include "modules/interrupts_timers/CpmSLT.h"
+#include "modules/pins/CpmGPIO.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 

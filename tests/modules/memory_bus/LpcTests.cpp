@@ -1,10 +1,10 @@
 // LocalPlus chip selects: the boot chip select and the board switches, wait displays, the pin
 // descriptions the multiplexer shows, and the burst options.
-#include "Colors.h"
-#include "CpmGPIO.h"
-#include "CpmLPC.h"
-#include "CpmLPC_CS.h"
-#include "CpmLPC_CSOPT.h"
+#include "controls/Colors.h"
+#include "modules/memory_bus/CpmLPC.h"
+#include "modules/memory_bus/CpmLPC_CS.h"
+#include "modules/memory_bus/CpmLPC_CSOPT.h"
+#include "modules/pins/CpmGPIO.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 

@@ -1,6 +1,6 @@
 // PCI controller: address fields wider than their registers, initiator window lists, the
 // pin multiplexer's disable switch and the variant's write-combine register.
-#include "CpmPCI.h"
+#include "modules/memory_bus/CpmPCI.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 

@@ -1,10 +1,10 @@
 // SDRAM register derivation, the memory database and the controller module.
-#include "CpmIPBI.h"
-#include "CpmSDRAM.h"
+#include "modules/memory_bus/CpmSDRAM.h"
+#include "modules/memory_bus/SdramDatabase.h"
+#include "modules/system/CpmIPBI.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
-#include "SdramDatabase.h"
 
 #include <gtest/gtest.h>
 

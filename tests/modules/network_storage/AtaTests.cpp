@@ -1,8 +1,8 @@
 // ATA timing: clock counts and their limits, register packing, the calculator tables and
 // clock texts, the module's enables and warnings in a project, header round trips.
-#include "AtaTiming.h"
-#include "AtaTimingDlg.h"
-#include "CpmATA.h"
+#include "modules/network_storage/AtaTiming.h"
+#include "modules/network_storage/AtaTimingDlg.h"
+#include "modules/network_storage/CpmATA.h"
 #include "NetStoreFixture.h"
 #include "OrmixcfgRun.h"
 #include "QtApp.h"

@@ -1,10 +1,10 @@
 // The Ethernet controller and its FIFOs: MII clock and its limit, the consistency warnings
 // raised and cleared, enables, pins, the custom PHY register list, address entry, FIFO
 // packing and header round trips.
-#include "CpmETH.h"
-#include "CpmETH_FIFO.h"
+#include "modules/network_storage/CpmETH.h"
+#include "modules/network_storage/CpmETH_FIFO.h"
+#include "modules/network_storage/PhyRegDlg.h"
 #include "NetStoreFixture.h"
-#include "PhyRegDlg.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 

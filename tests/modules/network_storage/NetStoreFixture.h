@@ -1,7 +1,7 @@
 #pragma once
 // A project with the clock module, the multiplexer and its Ethernet group, the peripheral
 // interrupt controller, the ATA module and the Ethernet controller with its FIFOs.
-#include "ModuleBase.h"
+#include "core/ModuleBase.h"
 #include "ProjectFixture.h"
 
 #include <string>

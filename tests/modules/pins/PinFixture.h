@@ -2,15 +2,15 @@
 // A tiny project around the pin-port multiplexer: GPIO with its pin groups, and on request
 // stand-ins for the modules the multiplexer asks (timers, chip selects) and a
 // pin-owning module that runs the shared pin check.
-#include "CpmGPIO.h"
-#include "CpmGPIO_PSC3.h"
-#include "CpmGPIO_PSC6.h"
-#include "CpmGPIO_USB.h"
-#include "FormBuilder.h"
-#include "Module.h"
-#include "PinInfoQuery.h"
-#include "PinMuxQuery.h"
-#include "ProjDoc.h"
+#include "app/ProjDoc.h"
+#include "forms/FormBuilder.h"
+#include "forms/Module.h"
+#include "modules/pins/CpmGPIO.h"
+#include "modules/pins/CpmGPIO_PSC3.h"
+#include "modules/pins/CpmGPIO_PSC6.h"
+#include "modules/pins/CpmGPIO_USB.h"
+#include "modules/pins/PinInfoQuery.h"
+#include "modules/pins/PinMuxQuery.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
 

@@ -1,6 +1,6 @@
 // Pin groups: mode lists on the multiplexer's port configuration, pin rows and their texts.
+#include "modules/pins/PinRow.h"
 #include "PinFixture.h"
-#include "PinRow.h"
 #include "QtApp.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The multiplexer: its queries, its pin info, the chip variants, the shared pin check, the
 // header round trip and the self-test of its forms.
-#include "FormWidgets.h"
+#include "controls/FormWidgets.h"
+#include "core/SelfTest.h"
+#include "core/SelfTestLog.h"
+#include "modules/pins/PinRow.h"
 #include "PinFixture.h"
-#include "PinRow.h"
 #include "QtApp.h"
-#include "SelfTest.h"
-#include "SelfTestLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

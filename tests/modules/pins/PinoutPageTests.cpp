@@ -1,9 +1,9 @@
 // The pin-out page in the browser engine: a stand-in page records what a fill calls, a page
 // without a function is not refilled at every idle time, and the page file that ships draws
 // every pin and opens a pin's module on a click.
-#include "CpmGPT.h"
-#include "CpmPINOUT.h"
 #include "EventWait.h"
+#include "modules/interrupts_timers/CpmGPT.h"
+#include "modules/pins/CpmPINOUT.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 #include "TestHosts.h"

@@ -1,5 +1,5 @@
 // The pin-out page's fill: which calls, in which order, with which texts.
-#include "CpmPINOUT.h"
+#include "modules/pins/CpmPINOUT.h"
 #include "PinFixture.h"
 #include "ProjectFixture.h"
 

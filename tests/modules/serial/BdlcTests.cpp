@@ -1,6 +1,6 @@
 // The J1850 controller: F_bdlc and its tolerance warning, the self-test note, the pin check,
 // the divider's range, a header round trip; and the serial modules from the command line.
-#include "CpmBDLC.h"
+#include "modules/serial/CpmBDLC.h"
 #include "OrmixcfgRun.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"

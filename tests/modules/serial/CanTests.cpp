@@ -1,9 +1,9 @@
 // The CAN controller: its timing rules and search, the wanted-rate text, the acceptance filter
 // words and pages, the clock-source warning between the controllers and the batch modes.
-#include "CpmOSCAN.h"
+#include "core/SelfTestLog.h"
+#include "modules/serial/CpmOSCAN.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
-#include "SelfTestLog.h"
 #include "SerialFixture.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The I2C controllers: the divider table of both variants, the time displays, the routing bits
 // shared by the two controllers, the overview's noise filter and the header round trip.
-#include "CpmI2C.h"
-#include "CpmI2CMODS.h"
-#include "CpmOSCAN.h"
+#include "modules/serial/CpmI2C.h"
+#include "modules/serial/CpmI2CMODS.h"
+#include "modules/serial/CpmOSCAN.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "SerialFixture.h"

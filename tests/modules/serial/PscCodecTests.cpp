@@ -1,7 +1,7 @@
 // The codec, SPI and AC97 pages of the serial controllers and the I2S preset.
-#include "CpmPSC.h"
+#include "modules/serial/CpmPSC.h"
+#include "modules/serial/PscCodecPages.h"
 #include "ProjectFixture.h"
-#include "PscCodecPages.h"
 #include "RecordingUi.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Baud rates, stop bits and the divider searches of the serial controllers.
-#include "PscRates.h"
+#include "modules/serial/PscRates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Serial controllers in a project: variant rows, the legacy clock select, modes and pages,
 // their enables and searches, the FIFO module and header round trips.
-#include "CpmPSC.h"
-#include "CpmPSC_FIFO.h"
+#include "core/TextUtil.h"
+#include "modules/serial/CpmPSC.h"
+#include "modules/serial/CpmPSC_FIFO.h"
+#include "modules/serial/PscUartPages.h"
 #include "OrmixcfgRun.h"
 #include "ProjectFixture.h"
-#include "PscUartPages.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
-#include "TextUtil.h"
 
 #include <QScrollArea>
 

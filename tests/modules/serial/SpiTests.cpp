@@ -1,6 +1,6 @@
 // The SPI controller: the divisor list and its search, the pin function table with its
 // direction warnings, the pin check, the clock display and a header round trip.
-#include "CpmSPI.h"
+#include "modules/serial/CpmSPI.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 

@@ -1,15 +1,15 @@
 // The clock distribution module: the clock chain, its warnings, the two views of the
 // reset-configuration word, the external clock field, the PSC6_3 pin check and the header.
-#include "BarRegsView.h"
-#include "BarWarnView.h"
-#include "ClockSummary.h"
-#include "CpmCDM.h"
-#include "FormBuilder.h"
-#include "MainFrame.h"
-#include "PinMuxQuery.h"
-#include "ProjDoc.h"
+#include "app/ClockSummary.h"
+#include "app/ProjDoc.h"
+#include "forms/FormBuilder.h"
+#include "modules/pins/PinMuxQuery.h"
+#include "modules/system/CpmCDM.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
+#include "shell/BarRegsView.h"
+#include "shell/BarWarnView.h"
+#include "shell/MainFrame.h"
 #include "TempDir.h"
 
 #include <QCheckBox>

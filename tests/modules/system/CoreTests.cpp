@@ -1,6 +1,6 @@
 // The core registers module: base address, the BAT address entry rule, row enabling, the
 // answers the interrupt controller reads, and the header.
-#include "CpmCORE.h"
+#include "modules/system/CpmCORE.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 #include "RecordingUi.h"

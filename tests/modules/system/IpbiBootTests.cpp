@@ -1,10 +1,10 @@
 // Address map windows and their checks; the boot-time chip-select space.
-#include "CpmIPBI.h"
-#include "CpmSTARTUP_BOOT.h"
-#include "Colors.h"
+#include "controls/Colors.h"
+#include "core/TextUtil.h"
+#include "modules/system/CpmIPBI.h"
+#include "modules/system/CpmSTARTUP_BOOT.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
-#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 

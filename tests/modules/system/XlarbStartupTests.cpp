@@ -1,7 +1,7 @@
 // Bus arbiter fields and the start-up module's locking rules.
-#include "CpmSIM.h"
-#include "CpmSTARTUP.h"
-#include "CpmXLARB.h"
+#include "modules/system/CpmSIM.h"
+#include "modules/system/CpmSTARTUP.h"
+#include "modules/system/CpmXLARB.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
 

@@ -1,0 +1,615 @@
+#include "forms/Module.h"
+
+#include "controls/Colors.h"
+#include "controls/FormScrollArea.h"
+#include "controls/FormWidgets.h"
+#include "controls/WhyPopup.h"
+#include "core/SelfTestLog.h"
+#include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+#include "forms/FormBuilder.h"
+#include "forms/ModuleSubDlg.h"
+#include "forms/SetCtrl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace ormix;
+
+namespace {
+IModuleHost* g_host = nullptr;
+}
+
+IModuleHost* ModuleHost()
+{
+    return g_host;
+}
+
+void SetModuleHost(IModuleHost* host)
+{
+    g_host = host;
+}
+
+CModule::CModule(CModuleBase* parent, const ModuleDescriptor* desc, const REGDEF* table, int count)
+    : CModuleBase(parent, desc, table, count)
+{
+}
+
+CModule::~CModule()
+{
+    m_dying = true;
+    DestroyForm();
+}
+
+void CModule::DeclareForm(FormBuilder&) {}
+
+void CModule::Initialize(CProjDocBase* doc)
+{
+    CModuleBase::Initialize(doc);
+    if (m_declared)
+        return;
+    FormBuilder f(this, nullptr, m_model);
+    DeclareForm(f);
+    for (auto& [placeholder, sub] : m_embedded) {
+        FormNode* p = m_model.Find(placeholder);
+        FormNode* n = (p ? p : &m_model.root)->Add(NodeType::SubDialog);
+        n->id = sub->Id();
+        n->sub = sub;
+        sub->Join(this);
+    }
+    m_embedded.clear();
+    m_declared = true;
+}
+
+void CModule::EmbedSubDialog(int placeholderId, CModuleSubDlg* sub)
+{
+    if (!m_declared) {
+        m_embedded.emplace_back(placeholderId, sub);
+        return;
+    }
+    FormNode* p = m_model.Find(placeholderId);
+    FormNode* n = (p ? p : &m_model.root)->Add(NodeType::SubDialog);
+    n->id = sub->Id();
+    n->sub = sub;
+    sub->Join(this);
+    if (p && p->widget) {
+        QWidget* w = BuildFormWidgets(sub->Model(), this, sub, p->widget);
+        n->widget = w;
+        PlaceEmbeddedWidgets(*p, *n, w);
+        sub->RefreshControls();
+    }
+}
+
+void CModule::PrepareForm()
+{
+    // The form's enabling rules decide which settings are active, with or without a window.
+    UpdateControlStates();
+}
+
+std::vector<CSetCtrl*> CModule::Controls()
+{
+    std::vector<CSetCtrl*> out;
+    std::function<void(FormModel&)> walk = [&](FormModel& m) {
+        m.ForEach([&](FormNode& n) {
+            if (n.ctrl)
+                out.push_back(n.ctrl);
+            if (n.type == NodeType::SubDialog && n.sub)
+                walk(n.sub->Model());
+        });
+    };
+    walk(m_model);
+    return out;
+}
+
+std::vector<CModuleSubDlg*> CModule::SubDialogs()
+{
+    std::vector<CModuleSubDlg*> out;
+    m_model.ForEach([&](FormNode& n) {
+        if (n.type == NodeType::SubDialog && n.sub)
+            out.push_back(n.sub);
+    });
+    return out;
+}
+
+bool CModule::ValidateControls(bool interactive)
+{
+    PrepareForm();
+    return ValidateModelControls(m_model, interactive, this);
+}
+
+std::vector<std::string> CModule::SaveProblems()
+{
+    PrepareForm();
+    std::vector<std::string> problems;
+    ValidateModelControls(m_model, false, this, &problems);
+    return problems;
+}
+
+void CModule::RefreshControls()
+{
+    if (m_form) {
+        m_model.ForEach([](FormNode& n) {
+            if (n.ctrl)
+                n.ctrl->UpdateFromRegister();
+        });
+        for (CModuleSubDlg* s : SubDialogs())
+            if (s->HasWidgets())
+                s->RefreshControls();
+    }
+    UpdateControlStates();
+    if (m_doc)
+        m_doc->UpdateAllViews(static_cast<CModuleBase*>(this), HINT_FORM_REFRESHED, this);
+}
+
+void CModule::ApplyControls()
+{
+    if (m_form) {
+        m_model.ForEach([](FormNode& n) {
+            if (n.ctrl)
+                n.ctrl->UpdateRegister();
+        });
+        for (CModuleSubDlg* s : SubDialogs())
+            s->ApplyControls();
+    }
+    if (m_doc)
+        m_doc->UpdateAllViews(static_cast<CModuleBase*>(this), HINT_FORM_APPLIED, this);
+}
+
+void CModule::SelfTestControls()
+{
+    // The steps go through the controls' windows: make a form for the test when none is shown.
+    const bool temporary = !m_form && QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance());
+    if (temporary)
+        CreateForm(nullptr);
+    // Every computed display explains itself, and the explanation gives the value shown.
+    Recalculate();
+    for (const std::string& line : CheckDerivations())
+        SelfTestLog::Instance().WriteLog(line, true);
+    std::function<void(FormModel&)> walk = [&](FormModel& m) {
+        m.ForEach([&](FormNode& n) {
+            if (n.ctrl)
+                n.ctrl->SelfTest();
+            if (n.type == NodeType::SubDialog && n.sub)
+                walk(n.sub->Model());
+        });
+    };
+    walk(m_model);
+    if (temporary)
+        DestroyForm();
+}
+
+void CModule::WriteSummary(std::string& out)
+{
+    UpdateControlStates();
+    CModuleBase::WriteSummary(out);
+}
+
+FormNode* CModule::FindNode(int id)
+{
+    const int high = (id >> 16) & 0xFFFF;
+    if (high) {
+        for (CModuleSubDlg* s : SubDialogs())
+            if (s->Id() == high)
+                return s->Model().Find(id & 0xFFFF);
+        return nullptr;
+    }
+    if (FormNode* n = m_model.Find(id))
+        return n;
+    return nullptr;
+}
+
+QWidget* CModule::FindControl(int id, QWidget* parent)
+{
+    (void)parent;
+    FormNode* n = FindNode(id);
+    if (!n) {
+        // Depth first through embedded forms, as the form's children are searched.
+        for (CModuleSubDlg* s : SubDialogs())
+            if (FormNode* sn = s->Model().Find(id))
+                return sn->widget;
+        return nullptr;
+    }
+    return n->widget;
+}
+
+void CModule::SetControlText(int id, const std::string& text)
+{
+    if (FormNode* n = FindNode(id)) {
+        SetNodeText(*n, text);
+        if (n->type == NodeType::Computed)
+            why::Refresh(this, *n, id);
+    }
+}
+
+void CModule::OnDerivationChanged(int id)
+{
+    if (FormNode* n = FindNode(id))
+        why::Refresh(this, *n, id);
+}
+
+void CModule::ForEachComputed(const std::function<void(FormNode&, int)>& fn)
+{
+    m_model.ForEach([&](FormNode& n) {
+        if (n.type == NodeType::Computed && n.id)
+            fn(n, n.id);
+    });
+    for (CModuleSubDlg* s : SubDialogs())
+        s->Model().ForEach([&](FormNode& n) {
+            if (n.type == NodeType::Computed && n.id)
+                fn(n, (s->Id() << 16) | n.id);
+        });
+}
+
+std::vector<std::string> CModule::CheckDerivations()
+{
+    std::vector<std::string> lines;
+    ForEachComputed([&](FormNode& n, int id) {
+        // A page that is not shown has nothing to explain.
+        if (!n.IsVisibleInTree())
+            return;
+        std::string caption = n.label.empty() ? n.text : n.label;
+        while (!caption.empty() && caption.back() == ':')
+            caption.pop_back();
+        const std::string name = StrFormat("%s (%d)", caption.c_str(), id);
+        const Derivation* d = GetDerivation(id);
+        if (!d || d->Empty()) {
+            lines.push_back("No derivation: " + name);
+            return;
+        }
+        std::optional<double> shown = ShownValue(id);
+        if (!shown)
+            shown = derivation::ParseShown(n.text);
+        if (!shown)
+            return;
+        const std::string why = derivation::Mismatch(*d, *shown);
+        if (!why.empty())
+            lines.push_back("Derivation mismatch: " + name + ": " + why);
+    });
+    return lines;
+}
+
+std::string CModule::ControlText(int id)
+{
+    FormNode* n = FindNode(id);
+    if (!n)
+        return {};
+    if (auto* e = qobject_cast<QLineEdit*>(n->widget))
+        return e->text().toStdString();
+    return n->text;
+}
+
+void CModule::SetControlLabel(int id, const std::string& label)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeLabel(*n, label);
+}
+
+std::string CModule::ControlLabel(int id)
+{
+    FormNode* n = FindNode(id);
+    return n ? n->label : std::string();
+}
+
+void CModule::ShowWarningControl(int id, bool condition, const std::string& detail)
+{
+    if (FormNode* n = FindNode(id))
+        ShowWarningNode(*n, condition, detail, [this](int cid, int color) { SetTextColor(cid, color); });
+}
+
+void CModule::EnableControl(int id, bool on)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeEnabled(*n, on);
+}
+
+void CModule::EnableControls(std::initializer_list<int> ids, bool on)
+{
+    for (int id : ids)
+        EnableControl(id, on);
+}
+
+void CModule::ShowControls(std::initializer_list<int> ids, bool show)
+{
+    for (int id : ids)
+        ShowControl(id, show);
+}
+
+void CModule::ShowControl(int id, bool show)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeVisible(*n, show);
+}
+
+bool CModule::IsControlEnabled(int id)
+{
+    FormNode* n = FindNode(id);
+    return n && n->enabled;
+}
+
+bool CModule::IsControlShown(int id)
+{
+    FormNode* n = FindNode(id);
+    return n && n->visible;
+}
+
+void CModule::SetSpinRange(int id, int lo, int hi)
+{
+    if (FormNode* n = FindNode(id)) {
+        n->spinMin = lo;
+        n->spinMax = hi;
+    }
+}
+
+void CModule::SetSpinStep(int id, int step)
+{
+    if (FormNode* n = FindNode(id))
+        n->spinStep = step;
+}
+
+void CModule::SetTextColor(int id, int color)
+{
+    if (color == kDefaultColor)
+        m_textColors.erase(id);
+    else
+        m_textColors[id] = color;
+    if (FormNode* n = FindNode(id))
+        ApplyNodeColors(*n, TextColor(id), BackColor(id));
+}
+
+void CModule::SetBackColor(int id, int color)
+{
+    if (color == kDefaultColor)
+        m_backColors.erase(id);
+    else
+        m_backColors[id] = color;
+    if (FormNode* n = FindNode(id))
+        ApplyNodeColors(*n, TextColor(id), BackColor(id));
+}
+
+int CModule::TextColor(int id) const
+{
+    auto it = m_textColors.find(id);
+    return it == m_textColors.end() ? kDefaultColor : it->second;
+}
+
+int CModule::BackColor(int id) const
+{
+    auto it = m_backColors.find(id);
+    return it == m_backColors.end() ? kDefaultColor : it->second;
+}
+
+void CModule::SetListLines(int id, const std::vector<std::string>& lines)
+{
+    FormNode* n = FindNode(id);
+    if (!n)
+        return;
+    n->items = lines;
+    if (auto* lw = qobject_cast<QListWidget*>(n->widget)) {
+        lw->clear();
+        for (const auto& l : lines)
+            lw->addItem(QString::fromStdString(l));
+    }
+}
+
+QWidget* CModule::Form() const
+{
+    return m_form;
+}
+
+QWidget* CModule::CreateForm(QWidget* parent)
+{
+    if (m_form)
+        return m_form;
+    auto* sa = new CFormScrollArea(parent);
+    sa->setWidgetResizable(true);
+    sa->setFrameShape(QFrame::NoFrame);
+    sa->setObjectName(QString::fromStdString("form_" + Name() + "_" + Kind()));
+    // A heading line names the module above its form.
+    auto* inner = new QWidget(sa);
+    auto* lay = new QVBoxLayout(inner);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->setSpacing(4);
+    auto* heading = new QLabel(QString::fromStdString(DisplayName()), inner);
+    heading->setObjectName("FormHeading");
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.2);
+    heading->setFont(hf);
+    heading->setWordWrap(true);
+    auto* rule = new QFrame(inner);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    lay->addWidget(heading);
+    lay->addWidget(rule);
+    lay->addWidget(BuildFormWidgets(m_model, this, nullptr, inner), 1);
+    sa->setWidget(inner);
+    m_form = sa;
+    QObject::connect(sa, &QObject::destroyed, sa, [this, sa] {
+        if (m_form == sa && !m_dying) {
+            m_form = nullptr;
+            m_model.ClearWidgets();
+            for (CModuleSubDlg* s : SubDialogs())
+                s->Model().ClearWidgets();
+            if (m_doc)
+                m_doc->RemoveView(this);
+        }
+    });
+    if (m_doc)
+        m_doc->AddView(this);
+    ForEachComputed([this](FormNode& n, int id) { why::Install(this, n, id); });
+    OnFormCreated();
+    // The initial update: show the registers, recompute, validate.
+    OnUpdate(nullptr, HINT_SHOW_ALL, nullptr);
+    UpdateControlStates();
+    QTimer::singleShot(0, sa, [this] { AfterFormShown(); });
+    return sa;
+}
+
+void CModule::AfterFormShown()
+{
+    if (m_form)
+        UpdateControlStates();
+}
+
+void CModule::DestroyForm()
+{
+    if (!m_form)
+        return;
+    QScrollArea* f = m_form;
+    m_form = nullptr;
+    m_model.ClearWidgets();
+    // While the module dies its controls and rows have already cut their links to the widgets.
+    if (!m_dying) {
+        for (CModuleSubDlg* s : SubDialogs())
+            s->Model().ClearWidgets();
+        for (CSetCtrl* c : Controls())
+            c->AttachWidget(nullptr);
+    }
+    if (m_doc)
+        m_doc->RemoveView(this);
+    delete f;
+}
+
+void CModule::OnUpdate(void*, int hint, void*)
+{
+    if (hint != HINT_SHOW_ALL)
+        return;
+    if (m_form) {
+        for (CSetCtrl* c : Controls())
+            c->UpdateFromRegister();
+    }
+    Recalculate();
+    if (m_doc && m_doc->ValidationOn())
+        Validate();
+}
+
+void CModule::OnControlChanged(CSetCtrl*)
+{
+    UpdateControlStates();
+}
+
+void CModule::OnSpin(int id, int direction)
+{
+    FormNode* n = FindNode(id);
+    if (!n) {
+        for (CModuleSubDlg* s : SubDialogs())
+            if ((n = s->Model().Find(id)))
+                break;
+    }
+    auto* e = n ? qobject_cast<QLineEdit*>(n->widget) : nullptr;
+    if (!e)
+        return;
+    int lo = n->spinMin, hi = n->spinMax;
+    int step = direction * (n->spinStep ? n->spinStep : 1);
+    if (lo > hi) {
+        std::swap(lo, hi);
+        step = -step;
+    }
+    const std::string text = Trim(e->text().toStdString());
+    const bool hex = StartsWithNoCase(text, "0x");
+    int64_t value = 0;
+    ParseCInteger(text, value);
+    int64_t nv = (step < 0 && -static_cast<int64_t>(step) > value) ? lo : value + step;
+    const int64_t mag = step < 0 ? -static_cast<int64_t>(step) : step;
+    if (mag > 0)
+        nv -= ((nv % mag) + mag) % mag;
+    if (nv < lo)
+        nv = lo;
+    if (nv > hi)
+        nv = hi;
+    std::string out;
+    if (hex) {
+        int digits = static_cast<int>(text.size()) - 2;
+        out = StrFormat("0x%0*llX", digits > 0 ? digits : 1, static_cast<unsigned long long>(nv));
+    } else {
+        out = StrFormat("%u", static_cast<unsigned>(nv));
+    }
+    e->setText(QString::fromStdString(out));
+}
+
+// ---- links ----
+
+std::string CModule::MakeLinkAddress(unsigned controlId, const std::string& text, bool noNavigate) const
+{
+    const std::string tail = text.empty() ? std::string() : "?" + text;
+    if (controlId)
+        return StrFormat("ormix%s:%s/%s/%u%s", noNavigate ? "na" : "", Name().c_str(), Kind().c_str(), controlId,
+                         tail.c_str());
+    return StrFormat("ormix%s:%s/%s%s", noNavigate ? "na" : "", Name().c_str(), Kind().c_str(), tail.c_str());
+}
+
+std::string CModule::MakeLink(const std::string& caption, unsigned controlId, const std::string& text, bool noNavigate) const
+{
+    std::string c = caption.empty() ? DisplayName() : caption;
+    return StrFormat("<A HREF=\"%s\">%s</A>", MakeLinkAddress(controlId, text, noNavigate).c_str(), c.c_str());
+}
+
+bool LinkAddress::Parse(const std::string& address, LinkAddress& out)
+{
+    std::string rest;
+    if (address.rfind("ormix:", 0) == 0) {
+        out.navigate = true;
+        rest = address.substr(6);
+    } else if (address.rfind("ormixna:", 0) == 0) {
+        out.navigate = false;
+        rest = address.substr(8);
+    } else {
+        return false;
+    }
+    size_t q = rest.find('?');
+    out.text = q == std::string::npos ? std::string() : rest.substr(q + 1);
+    std::string head = rest.substr(0, q);
+    auto parts = Split(head, '/');
+    out.name = parts.size() > 0 ? parts[0] : std::string();
+    out.kind = parts.size() > 1 ? parts[1] : std::string();
+    out.controlId = 0;
+    if (parts.size() > 2 && !parts[2].empty() && parts[2][0] >= '0' && parts[2][0] <= '9') {
+        uint32_t id = 0;
+        if (ParseCInteger(parts[2], id))
+            out.controlId = id;
+    }
+    return true;
+}
+
+int CModule::FollowLink(const LinkNotify& link)
+{
+    LinkAddress a;
+    if (!LinkAddress::Parse(link.address, a)) {
+        IModuleHost* h = ModuleHost();
+        if (!h || !h->OpenExternal(link.address))
+            ShowMessage(StrFormat("Can not open link \"%s\"", link.address.c_str()), MsgIcon::Error);
+        return 0;
+    }
+    CModuleBase* target = FindModule(m_doc, a.name, a.kind);
+    if (!target)
+        return 0;
+    if (a.navigate) {
+        IModuleHost* h = ModuleHost();
+        if (h && !h->ShowModule(target, false))
+            return 0;
+    }
+    target->OnLink(this, link);
+    return 0;
+}
+
+void CModule::OnLink(CModuleBase* source, const LinkNotify& link)
+{
+    LinkAddress a;
+    LinkAddress::Parse(link.address, a);
+    const std::string tip = (source ? source->DisplayName() : std::string()) + ": " + link.labelText;
+    if (a.controlId && m_form && m_form->isVisible()) {
+        if (QWidget* c = FindControl(static_cast<int>(a.controlId)))
+            if (IModuleHost* h = ModuleHost())
+                h->ShowControlTip(c, tip, std::string());
+    }
+    if (!a.text.empty())
+        ShowLinkText(source, link, a.text);
+}
