@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE := examples/fennick
+# CI builds with warnings as errors (.ci/run sets CI).
+CMAKE_FLAGS ?= $(if $(CI),-DORMIX_WERROR=ON)
 
 .PHONY: all deps configure build run test expected package install clean
 
@@ -11,7 +13,7 @@ deps:
 	./scripts/install-deps.sh
 
 configure: deps
-	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) -G Ninja; fi
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS); fi
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -93,7 +93,7 @@ CHtmlPage::CHtmlPage(QWidget* parent)
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    if (HtmlEngineCreateFn create = LoadEngine()) {
+    if (HtmlEngineCreateFn makeEngine = LoadEngine()) {
         HtmlEngineEvents ev;
         ev.navigation = [this](const QUrl& url, bool mainFrame) { return OnNavigation(url, mainFrame); };
         ev.remoteContent = RemoteContentAllowed();
@@ -105,7 +105,7 @@ CHtmlPage::CHtmlPage(QWidget* parent)
                         m_documentComplete();
                 });
         };
-        m_engine = create(this, ev);
+        m_engine = makeEngine(this, ev);
     }
     if (m_engine) {
         lay->addWidget(m_engine->Widget());
