@@ -10,7 +10,6 @@
 #include "core/ProgramInfo.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
-#include "html/HtmlModule.h"
 #include "shell/Dialogs.h"
 #include "shell/EditorBeacon.h"
 #include "shell/Icons.h"
@@ -62,7 +61,6 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
                              "  check a project without one: ormixcfg --check [project]\n");
         return 2;
     }
-    PrepareHtmlPages(); // before the application object
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");

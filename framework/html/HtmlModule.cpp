@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,7 +21,34 @@
 #include <cstdio>
 #include <unistd.h>
 
+QT_BEGIN_NAMESPACE
+// Qt's own hook for the context every other one shares with (the engine sets it the same way).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace {
+
+QOpenGLContext* g_shareContext = nullptr;
+
+// The engine draws with OpenGL contexts shared with the view's, and looks for the shared one
+// when its library loads. Made here, on the first page, rather than asked for before the
+// application object: that would load the GL stack at every start, for a page most sessions
+// never show. Like Qt's own, the context is set even when it cannot be created (no GL on the
+// platform): the engine then draws without it.
+void ShareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    g_shareContext = new QOpenGLContext;
+    g_shareContext->create();
+    qt_gl_set_global_share_context(g_shareContext);
+    // Before the platform goes, after the engine (routines added later run first).
+    qAddPostRoutine([] {
+        qt_gl_set_global_share_context(nullptr);
+        delete g_shareContext;
+        g_shareContext = nullptr;
+    });
+}
 
 void DisableSandboxForRoot()
 {
@@ -31,12 +60,8 @@ void DisableSandboxForRoot()
 HtmlEngineCreateFn LoadEngine()
 {
     static const HtmlEngineCreateFn create = []() -> HtmlEngineCreateFn {
-        // Started without shared contexts the engine crashes; an empty page is better.
-        if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
-            std::fprintf(stderr, "ormix: HTML pages are off (PrepareHtmlPages was not called before the application)\n");
-            return nullptr;
-        }
         DisableSandboxForRoot();
+        ShareOpenGLContexts();
         QStringList folders;
         if (QCoreApplication::instance())
             folders << QCoreApplication::applicationDirPath();
@@ -74,12 +99,6 @@ QString BuildCall(const std::string& function, const std::vector<std::string>& a
 }
 
 } // namespace
-
-void PrepareHtmlPages()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    DisableSandboxForRoot();
-}
 
 bool HtmlEngineAvailable()
 {

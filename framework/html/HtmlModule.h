@@ -17,11 +17,8 @@
 
 class IHtmlEngineView;
 
-// What the browser engine needs before the QApplication exists: shared OpenGL contexts, and
-// no sandbox when the program runs as root (the engine refuses to start otherwise). Without
-// it pages stay empty rather than bringing the program down.
-void PrepareHtmlPages();
-// Loads the browser engine on first use; false when it is not there or cannot start.
+// Loads the browser engine on first use, with all it needs (shared OpenGL contexts, no
+// sandbox when the program runs as root); false when it is not there or cannot start.
 bool HtmlEngineAvailable();
 
 // The control id a page gets: that of the form's first pane.

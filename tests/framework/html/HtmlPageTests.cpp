@@ -12,12 +12,6 @@
 
 namespace {
 
-// The engine needs its settings before the application object exists.
-const bool kPrepared = [] {
-    PrepareHtmlPages();
-    return true;
-}();
-
 const char* kPage = R"(<html><head><script>
 var calls = [];
 function SetPinName(pin, func, link) { calls.push(pin + '|' + func + '|' + link); return true; }
@@ -81,7 +75,6 @@ struct PageFixture : ::testing::Test {
 
     void SetUp() override
     {
-        ASSERT_TRUE(kPrepared);
         TestApp();
         ASSERT_TRUE(HtmlEngineAvailable());
         SetModuleHost(&host);

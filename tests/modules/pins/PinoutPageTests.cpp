@@ -16,12 +16,6 @@
 
 namespace {
 
-// The engine needs its settings before the application object exists.
-const bool kPrepared = [] {
-    PrepareHtmlPages();
-    return true;
-}();
-
 const char* const kRecorder = R"(<html><head><script>
 var calls = [];
 function SetPinName(pin, func, link) { calls.push(['SetPinName', pin, func, link].join('|')); return true; }
@@ -54,7 +48,6 @@ struct PinoutPage : ::testing::Test {
 
     void SetUp() override
     {
-        ASSERT_TRUE(kPrepared);
         TestApp();
         ASSERT_TRUE(HtmlEngineAvailable());
         SetModuleHost(&host);
