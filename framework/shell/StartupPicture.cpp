@@ -71,8 +71,16 @@ void CStartupPicture::ShowNow()
 
 void CStartupPicture::SetProgress(int position, int count)
 {
-    m_bar->setRange(0, std::max(count, 1));
-    m_bar->setValue(std::clamp(position, 0, std::max(count, 1)));
+    const int top = std::max(count, 1);
+    const int value = std::clamp(position, 0, top);
+    if (m_bar->maximum() == top && m_bar->value() == value)
+        return;
+    m_bar->setRange(0, top);
+    m_bar->setValue(value);
+    // One paint a frame at most: each paint holds up the loading it shows.
+    if (m_painted.isValid() && m_painted.elapsed() < 16 && value < top)
+        return;
     m_bar->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_painted.start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The picture shown while a project loads, with its progress bar.
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <string>
@@ -20,4 +21,5 @@ public:
 private:
     QLabel* m_picture;
     QProgressBar* m_bar;
+    QElapsedTimer m_painted; // when the bar was last painted
 };
