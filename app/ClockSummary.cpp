@@ -11,7 +11,7 @@ ClockSummary ClockSummary::Of(const CProjDocBase& doc)
 {
     ClockSummary s;
     s.target = doc.Globals().chip;
-    auto* src = dynamic_cast<const IClockSource*>(FindModule(&doc, "CDM"));
+    const IClockSource* src = FindClockSource(&doc);
     if (!src)
         return s;
     auto take = [&](int which) -> std::optional<float> {

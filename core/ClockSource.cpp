@@ -1,10 +1,10 @@
 #include "core/ClockSource.h"
 
-#include "core/ModuleBase.h"
+#include "core/ProjDocBase.h"
 
 IClockSource* FindClockSource(const CProjDocBase* doc)
 {
-    return dynamic_cast<IClockSource*>(FindModule(doc, "CDM"));
+    return doc ? doc->ClockSource() : nullptr;
 }
 
 float ProjectClockMHz(const CProjDocBase* doc, int clock)

@@ -293,8 +293,8 @@ DerivationTerm ClockTerm(const CProjDocBase* doc, int clock)
     DerivationTerm t;
     t.name = clock >= 0 && clock < 6 ? kNames[clock] : "Clock";
     t.unit = "Hz";
-    CModuleBase* cdm = FindModule(doc, "CDM");
-    if (auto* src = dynamic_cast<const IClockSource*>(cdm)) {
+    if (const IClockSource* src = FindClockSource(doc)) {
+        const CModuleBase* cdm = FindModule(doc, "CDM");
         t.value = static_cast<double>(src->ClockQuery(clock)) * 1e6;
         if (const int id = src->ClockDisplayId(clock))
             t.link = "ormix:" + cdm->Name() + "/" + cdm->Kind() + "/" + std::to_string(id);

@@ -8,6 +8,7 @@
 #include "core/UserInteraction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <typeinfo>
 
@@ -233,11 +234,32 @@ std::string TimeText(float seconds, bool withUnit, const char* zeroText, const c
     return TrimNumber(FormatDouble(v, "%.5f")) + unit;
 }
 
+const std::string& CModuleBase::TextToShow(int id, float value, bool time, bool withUnit, const char* zeroText,
+                                          const char* format)
+{
+    auto same = [](bool has, const std::string& kept, const char* given) {
+        return given ? has && kept == given : !has;
+    };
+    ShownText& t = m_shownTexts[id];
+    if (t.text.empty() || std::bit_cast<uint32_t>(t.value) != std::bit_cast<uint32_t>(value) || t.time != time
+        || t.withUnit != withUnit || !same(t.hasZero, t.zeroText, zeroText) || !same(t.hasFormat, t.format, format)) {
+        t.value = value;
+        t.time = time;
+        t.withUnit = withUnit;
+        t.hasZero = zeroText != nullptr;
+        t.zeroText = zeroText ? zeroText : "";
+        t.hasFormat = format != nullptr;
+        t.format = format ? format : "";
+        t.text = time ? TimeText(value, withUnit, zeroText, format) : FrequencyText(value, withUnit, zeroText, format);
+    }
+    return t.text;
+}
+
 void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
     // The text is kept without a window too: summaries, --check and --report read it.
     m_shown[id] = hz;
-    const std::string text = FrequencyText(hz, withUnit, zeroText, format);
+    const std::string& text = TextToShow(id, hz, false, withUnit, zeroText, format);
     SetControlText(id, text);
     if (out)
         *out = Cut(text, 30);
@@ -246,7 +268,7 @@ void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zer
 void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
     m_shown[id] = seconds;
-    const std::string text = TimeText(seconds, withUnit, zeroText, format);
+    const std::string& text = TextToShow(id, seconds, true, withUnit, zeroText, format);
     SetControlText(id, text);
     if (out)
         *out = Cut(text, 30);
@@ -545,8 +567,8 @@ CModuleBase* FindModule(const CProjDocBase* doc, const std::string& name, const 
 {
     if (!doc)
         return nullptr;
-    for (CModuleBase* m : doc->Modules())
-        if (m->Name() == name && (kind.empty() || m->Kind() == kind))
+    for (CModuleBase* m : doc->ModulesNamed(name))
+        if (kind.empty() || m->Kind() == kind)
             return m;
     return nullptr;
 }

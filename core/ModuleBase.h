@@ -199,6 +199,15 @@ protected:
     std::vector<SummaryItem> m_summary;
     std::map<int, Derivation> m_derivations;
     std::map<int, double> m_shown;
+    // The last text of each display of ShowFrequency/ShowTime and what it was made from: most
+    // validations show the same values again, and formatting them is most of their cost.
+    struct ShownText {
+        float value = 0;
+        bool withUnit = true, time = false, hasZero = false, hasFormat = false;
+        std::string zeroText, format, text;
+    };
+    std::map<int, ShownText> m_shownTexts;
+    const std::string& TextToShow(int id, float value, bool time, bool withUnit, const char* zeroText, const char* format);
     std::map<int, int> m_warningDisplays;
     std::vector<REGINFO*> m_barExtra;
     std::vector<std::string> m_loadNotes;

@@ -1,6 +1,7 @@
 #include "core/ProjDocBase.h"
 
 #include "core/Architecture.h"
+#include "core/ClockSource.h"
 #include "core/CpmUNREC.h"
 #include "core/HeaderReader.h"
 #include "core/HeaderWriter.h"
@@ -111,6 +112,7 @@ void CProjDocBase::DeleteContents()
     m_warnings.clear();
     m_tree.Clear();
     m_moduleList.clear();
+    m_byNameMade = false;
     m_modules.clear();
     m_owners.clear();
     m_macros.Clear();
@@ -131,7 +133,29 @@ CModuleBase* CProjDocBase::AdoptModule(std::unique_ptr<CModuleBase> module)
     CModuleBase* m = module.get();
     m_modules.push_back(std::move(module));
     m_moduleList.push_back(m);
+    m_byNameMade = false;
     return m;
+}
+
+const std::vector<CModuleBase*>& CProjDocBase::ModulesNamed(const std::string& name) const
+{
+    if (!m_byNameMade) {
+        m_byName.clear();
+        for (CModuleBase* m : m_moduleList)
+            m_byName[m->Name()].push_back(m);
+        const auto cdm = m_byName.find("CDM");
+        m_clockSource = cdm == m_byName.end() ? nullptr : dynamic_cast<IClockSource*>(cdm->second.front());
+        m_byNameMade = true;
+    }
+    static const std::vector<CModuleBase*> kNone;
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? kNone : it->second;
+}
+
+IClockSource* CProjDocBase::ClockSource() const
+{
+    ModulesNamed({}); // makes the index
+    return m_clockSource;
 }
 
 bool CProjDocBase::OpenProject(const std::string& path)

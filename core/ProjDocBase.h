@@ -14,6 +14,7 @@
 #include <vector>
 
 class CModuleBase;
+class IClockSource;
 struct ModuleDescriptor;
 
 struct ProjectGlobals {
@@ -139,6 +140,11 @@ public:
     ProjectOptions& Options() { return m_options; }
     const ProjectOptions& Options() const { return m_options; }
     const std::vector<CModuleBase*>& Modules() const { return m_moduleList; }
+    // The modules of a name in project order (none: empty). Modules ask each other through
+    // these hundreds of times a validation, so they come from an index.
+    const std::vector<CModuleBase*>& ModulesNamed(const std::string& name) const;
+    // The clock module (the first module named "CDM"), or none.
+    IClockSource* ClockSource() const;
     ModuleTree& Tree() { return m_tree; }
     bool ModulesLoaded() const { return m_modulesLoaded; }
     void TakeGlobalsSnapshot();
@@ -183,6 +189,10 @@ protected:
     ProjectOptions m_options;
     std::vector<std::unique_ptr<CModuleBase>> m_modules;
     std::vector<CModuleBase*> m_moduleList;
+    // Made on first use after the set of modules changed.
+    mutable std::unordered_map<std::string, std::vector<CModuleBase*>> m_byName;
+    mutable bool m_byNameMade = false;
+    mutable IClockSource* m_clockSource = nullptr;
     ModuleTree m_tree;
     std::unordered_map<const REGINFO*, CModuleBase*> m_owners;
     std::vector<std::unique_ptr<WarningEntry>> m_warnings;

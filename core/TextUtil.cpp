@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -188,8 +190,32 @@ double ParseLeadingDouble(std::string_view s)
     return v;
 }
 
+namespace {
+
+// The precision of a plain "%.<n>f" format; -1 for any other format.
+int FixedPrecision(const char* fmt)
+{
+    if (fmt[0] != '%' || fmt[1] != '.' || !std::isdigit(static_cast<unsigned char>(fmt[2])))
+        return -1;
+    int n = 0;
+    const char* p = fmt + 2;
+    for (; std::isdigit(static_cast<unsigned char>(*p)) && n < 100; ++p)
+        n = n * 10 + (*p - '0');
+    return p[0] == 'f' && p[1] == '\0' ? n : -1;
+}
+
+} // namespace
+
 std::string FormatDouble(double v, const char* fmt)
 {
+    // The common "%.<n>f" without printf, which costs most of a validation's computed texts:
+    // to_chars gives the same digits (both round exactly) and always a '.'.
+    if (const int precision = FixedPrecision(fmt); precision >= 0 && std::isfinite(v)) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, precision);
+        if (r.ec == std::errc())
+            return std::string(buf, r.ptr);
+    }
     // Force a '.' decimal point whatever LC_NUMERIC says.
     std::string s = StrFormat(fmt, v);
     const char* dp = localeconv()->decimal_point;

@@ -33,9 +33,10 @@ FormNode& FormBuilder::Leaf(NodeType t, int id)
     return *n;
 }
 
-FormNode& FormBuilder::Nest(NodeType t, const std::function<void()>& body)
+FormNode& FormBuilder::Nest(NodeType t, const std::function<void()>& body, int id)
 {
     FormNode* n = m_cur->Add(t);
+    n->id = id; // before the body: it may look nodes up
     FormNode* saved = m_cur;
     m_cur = n;
     if (body)
@@ -46,9 +47,8 @@ FormNode& FormBuilder::Nest(NodeType t, const std::function<void()>& body)
 
 FormNode& FormBuilder::Group(const std::string& title, const std::function<void()>& body, int id)
 {
-    FormNode& n = Nest(NodeType::Group, body);
+    FormNode& n = Nest(NodeType::Group, body, id);
     n.text = title;
-    n.id = id;
     return n;
 }
 
@@ -64,9 +64,8 @@ FormNode& FormBuilder::Column(const std::function<void()>& body)
 
 FormNode& FormBuilder::Grid(const std::vector<std::string>& headings, const std::function<void()>& body, int id)
 {
-    FormNode& n = Nest(NodeType::Grid, body);
+    FormNode& n = Nest(NodeType::Grid, body, id);
     n.items = headings;
-    n.id = id;
     return n;
 }
 

@@ -84,7 +84,7 @@ public:
 
 private:
     FormNode& Leaf(NodeType t, int id);
-    FormNode& Nest(NodeType t, const std::function<void()>& body);
+    FormNode& Nest(NodeType t, const std::function<void()>& body, int id = 0);
     static std::string CaptionOf(const std::string& label);
 
     CModule* m_module;

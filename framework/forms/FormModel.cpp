@@ -1,7 +1,13 @@
 #include "forms/FormModel.h"
 
+namespace {
+// Nodes added to any form so far; an index older than the last addition is made again.
+uint64_t g_nodesAdded = 0;
+} // namespace
+
 FormNode* FormNode::Add(NodeType t)
 {
+    ++g_nodesAdded;
     auto n = std::make_unique<FormNode>();
     n->type = t;
     n->parent = this;
@@ -34,16 +40,18 @@ bool FormNode::IsVisibleInTree() const
 
 namespace {
 
-FormNode* FindIn(FormNode& n, int id)
+bool Findable(const FormNode& n)
 {
-    if (n.id == id && id != 0 && n.type != NodeType::Column && n.type != NodeType::Row
-        && n.type != NodeType::GridRow)
-        return &n;
+    return n.id != 0 && n.type != NodeType::Column && n.type != NodeType::Row && n.type != NodeType::GridRow;
+}
+
+void Index(FormNode& n, std::unordered_map<int, FormNode*>& index)
+{
+    if (Findable(n))
+        index.emplace(n.id, &n); // the first in window order wins
     for (auto& c : n.children)
         if (c->type != NodeType::SubDialog)
-            if (FormNode* f = FindIn(*c, id))
-                return f;
-    return nullptr;
+            Index(*c, index);
 }
 
 void Walk(FormNode& n, const std::function<void(FormNode&)>& fn)
@@ -57,7 +65,32 @@ void Walk(FormNode& n, const std::function<void(FormNode&)>& fn)
 
 FormNode* FormModel::Find(int id)
 {
-    return FindIn(root, id);
+    if (id == 0)
+        return nullptr;
+    if (m_indexedAt != g_nodesAdded)
+        Reindex();
+    auto it = m_index.find(id);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+FormNode* FormModel::FindSubDialog(int id)
+{
+    if (m_indexedAt != g_nodesAdded)
+        Reindex();
+    auto it = m_subs.find(id);
+    return it == m_subs.end() ? nullptr : it->second;
+}
+
+void FormModel::Reindex()
+{
+    m_index.clear();
+    Index(root, m_index);
+    m_subs.clear();
+    Walk(root, [this](FormNode& n) {
+        if (n.type == NodeType::SubDialog && n.sub)
+            m_subs.emplace(n.id, &n);
+    });
+    m_indexedAt = g_nodesAdded;
 }
 
 void FormModel::ForEach(const std::function<void(FormNode&)>& fn)

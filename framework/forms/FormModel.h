@@ -1,9 +1,11 @@
 #pragma once
 // A module form as data: what the form declaration produced, kept whether or not widgets
 // exist, so enabling rules, computed texts and warnings work without a window.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -36,7 +38,7 @@ enum class NodeType {
 
 struct FormNode {
     NodeType type = NodeType::Column;
-    int id = 0;
+    int id = 0; // set as the node is made: the model's index follows added nodes, not changed ids
     std::string text;   // caption, static text or current computed text
     std::string label;  // the static text standing before an input ("Divider:")
     std::string unit;   // text after an input or computed value
@@ -69,9 +71,22 @@ struct FormNode {
 struct FormModel {
     FormNode root;
     FormModel() { root.type = NodeType::Column; }
+    FormModel(const FormModel&) = delete;
+    FormModel& operator=(const FormModel&) = delete;
 
+    // The first node in window order with that id (sub-dialogs excluded).
     FormNode* Find(int id);
+    // The first embedded sub-dialog node in window order with that id.
+    FormNode* FindSubDialog(int id);
     // Every node in window order (depth first), sub-dialogs excluded.
     void ForEach(const std::function<void(FormNode&)>& fn);
     void ClearWidgets();
+
+private:
+    void Reindex();
+    // Every validation looks nodes up by id, many times over: an index, made again when a
+    // node was added anywhere since it was made.
+    std::unordered_map<int, FormNode*> m_index;
+    std::unordered_map<int, FormNode*> m_subs;
+    uint64_t m_indexedAt = UINT64_MAX;
 };

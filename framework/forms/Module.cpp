@@ -196,6 +196,8 @@ FormNode* CModule::FindNode(int id)
 {
     const int high = (id >> 16) & 0xFFFF;
     if (high) {
+        if (FormNode* s = m_model.FindSubDialog(high); s && s->sub->Id() == high)
+            return s->sub->Model().Find(id & 0xFFFF);
         for (CModuleSubDlg* s : SubDialogs())
             if (s->Id() == high)
                 return s->Model().Find(id & 0xFFFF);
@@ -539,11 +541,20 @@ void CModule::OnSpin(int id, int direction)
 
 std::string CModule::MakeLinkAddress(unsigned controlId, const std::string& text, bool noNavigate) const
 {
-    const std::string tail = text.empty() ? std::string() : "?" + text;
-    if (controlId)
-        return StrFormat("ormix%s:%s/%s/%u%s", noNavigate ? "na" : "", Name().c_str(), Kind().c_str(), controlId,
-                         tail.c_str());
-    return StrFormat("ormix%s:%s/%s%s", noNavigate ? "na" : "", Name().c_str(), Kind().c_str(), tail.c_str());
+    // Built by hand: validations make thousands of these for their derivations.
+    std::string a = noNavigate ? "ormixna:" : "ormix:";
+    a += Name();
+    a += '/';
+    a += Kind();
+    if (controlId) {
+        a += '/';
+        a += std::to_string(controlId);
+    }
+    if (!text.empty()) {
+        a += '?';
+        a += text;
+    }
+    return a;
 }
 
 std::string CModule::MakeLink(const std::string& caption, unsigned controlId, const std::string& text, bool noNavigate) const

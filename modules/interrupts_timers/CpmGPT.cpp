@@ -242,8 +242,7 @@ void CpmGPT::UpdateControlStates()
 CpmGPT::Inputs CpmGPT::CurrentInputs() const
 {
     Inputs in;
-    if (auto* cdm = dynamic_cast<const IClockSource*>(FindModule(m_doc, "CDM")))
-        in.ipbMHz = cdm->ClockQuery(IClockSource::IPB);
+    in.ipbMHz = ProjectClockMHz(m_doc, IClockSource::IPB);
     in.mode = Mode();
     auto full = [](uint32_t v, uint32_t mask) { return (v & mask) ? (v & mask) : mask + 1; };
     in.prescaler = full(Reg(PRESCL).value, 0xFFFF);

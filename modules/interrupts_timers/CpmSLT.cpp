@@ -75,9 +75,7 @@ void CpmSLT::UpdateControlStates()
 
 void CpmSLT::Recalculate()
 {
-    float ipb = 0;
-    if (auto* cdm = dynamic_cast<const IClockSource*>(FindModule(m_doc, "CDM")))
-        ipb = cdm->ClockQuery(IClockSource::IPB);
+    const float ipb = ProjectClockMHz(m_doc, IClockSource::IPB);
     const uint32_t count = Reg(TCOUNT).value & kMaxCount;
     m_result = Compute(ipb, count);
     std::string text;

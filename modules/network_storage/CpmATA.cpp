@@ -130,8 +130,7 @@ bool CpmATA::Detecting() const
 
 float CpmATA::IpbMHz() const
 {
-    const auto* clocks = dynamic_cast<const IClockSource*>(FindModule(m_doc, "CDM"));
-    return clocks ? clocks->ClockQuery(IClockSource::IPB) : 0.0f;
+    return ProjectClockMHz(m_doc, IClockSource::IPB);
 }
 
 void CpmATA::Recalculate()

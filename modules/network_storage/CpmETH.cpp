@@ -251,8 +251,7 @@ void CpmETH::ReadMacros(MacroTable& table)
 
 float CpmETH::IpbMHz() const
 {
-    const auto* clocks = dynamic_cast<const IClockSource*>(FindModule(m_doc, "CDM"));
-    return clocks ? clocks->ClockQuery(IClockSource::IPB) : 0.0f;
+    return ProjectClockMHz(m_doc, IClockSource::IPB);
 }
 
 float CpmETH::MiiClockHz() const

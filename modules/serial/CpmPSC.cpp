@@ -86,7 +86,7 @@ int IndexOfName(const std::string& name)
 
 const IClockSource* Clocks(const CProjDocBase* doc)
 {
-    return dynamic_cast<const IClockSource*>(FindModule(doc, "CDM"));
+    return FindClockSource(doc);
 }
 
 } // namespace
@@ -273,8 +273,11 @@ void CpmPSC::ShowModePage()
         m_pages[static_cast<size_t>(p)]->Show(p == page);
     if (page != m_shownPage) {
         m_shownPage = page;
-        if (page >= 0)
+        if (page >= 0) {
+            if (m_doc && m_doc->ModulesLoaded())
+                m_pages[static_cast<size_t>(page)]->Recalculate();
             m_pages[static_cast<size_t>(page)]->OnShow();
+        }
     }
 }
 
@@ -325,8 +328,12 @@ void CpmPSC::ApplyControls()
 
 void CpmPSC::Recalculate()
 {
-    for (auto& page : m_pages)
-        page->Recalculate();
+    // The pages of the other modes are out of view: nobody sees their values, so they are
+    // computed when their page is shown (ShowModePage), not at every validation.
+    const CPscPage* current = CurrentPage();
+    for (size_t p = 0; p < m_pages.size(); ++p)
+        if (p == PAGE_IRQ || m_pages[p].get() == current)
+            m_pages[p]->Recalculate();
 }
 
 void CpmPSC::UpdateControlStates()

@@ -442,6 +442,13 @@ void CpmCDM::OnFormCreated()
     CheckConsistency();
 }
 
+const CpmCDM::Clocks& CpmCDM::Computed(const Inputs& in) const
+{
+    if (!m_computed || !(m_computed->first == in))
+        m_computed.emplace(in, Compute(in));
+    return m_computed->second;
+}
+
 CpmCDM::Inputs CpmCDM::CurrentInputs() const
 {
     Inputs in;
@@ -465,7 +472,7 @@ float CpmCDM::ExternalClock() const
 
 float CpmCDM::ClockQuery(int clock) const
 {
-    const Clocks c = Compute(CurrentInputs());
+    const Clocks& c = Computed(CurrentInputs());
     switch (clock) {
     case XLB:
         return c.xlb;
@@ -499,7 +506,7 @@ float CpmCDM::GetPscMclk(int pscIndex) const
     default:
         return 0.0f;
     }
-    return Compute(CurrentInputs()).mclk[static_cast<size_t>(slot)];
+    return Computed(CurrentInputs()).mclk[static_cast<size_t>(slot)];
 }
 
 int CpmCDM::ClockDisplayId(int clock) const
@@ -599,7 +606,7 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
 void CpmCDM::Recalculate()
 {
     const Inputs in = CurrentInputs();
-    m_clocks = Compute(in);
+    m_clocks = Computed(in);
     const Clocks& c = m_clocks;
     ExplainClocks(in, c);
     ShowClock(IDC_FVCO, c.fvco);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ public:
         uint32_t ipbSel = 0x01, pciSel = 0x01, fdEnable = 0, fdCounters = 0;
         std::array<uint32_t, 4> mclk{0x800F, 0x800F, 0x800F, 0x800F}; // PSC1, PSC2, PSC3, PSC6
         float ext = 0; // MHz
+        bool operator==(const Inputs&) const = default;
     };
     // The chain in MHz.
     struct Clocks {
@@ -102,6 +104,9 @@ public:
     CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc);
 
     static Clocks Compute(const Inputs& in);
+    // Compute, remembered for the last inputs: every module asks for its clocks at every
+    // validation, most of them several times.
+    const Clocks& Computed(const Inputs& in) const;
     // The frequency warnings 1630 to 1635 for these clocks, in id order.
     static std::vector<ClockWarning> ClockWarnings(const Clocks& c, bool quorixB);
     // Core PLL list: choice of a 5-bit configuration value, and the lowest value of a choice.
@@ -147,6 +152,7 @@ private:
     void SetEnabled(int id, bool on);
 
     Clocks m_clocks;
+    mutable std::optional<std::pair<Inputs, Clocks>> m_computed;
     uint32_t m_snapPorcfg = 0;
     float m_snapExt = 0;
     bool m_snapshotTaken = false;

@@ -1,5 +1,6 @@
 // The project document: locating the header, names and title, the opening order, options from
 // the per-user store, the lock while a project is open, and saves that fail without harm.
+#include "core/ClockSource.h"
 #include "core/HeaderReader.h"
 #include "core/LockFile.h"
 #include "core/SettingsStore.h"
@@ -146,6 +147,23 @@ TEST(ProjDoc, OpeningOrder)
     f.doc.OnIdle();
     EXPECT_EQ(a->validations, 1) << "nothing pending, nothing run";
     EXPECT_FALSE(f.doc.IsModified());
+}
+
+TEST(ProjDoc, ModuleLookupsFollowTheModulesOfTheOpenProject)
+{
+    ProjectFixture f;
+    ASSERT_TRUE(f.doc.OpenProject(f.folder.string()));
+    CModuleBase* b = f.doc.Modules()[1];
+    EXPECT_EQ(FindModule(&f.doc, "TSTB"), b);
+    EXPECT_EQ(FindModule(&f.doc, "TSTB", b->Kind()), b);
+    EXPECT_EQ(FindModule(&f.doc, "TSTB", b->Kind() + "X"), nullptr);
+    EXPECT_EQ(FindModule(&f.doc, "NONE"), nullptr);
+    EXPECT_EQ(FindClockSource(&f.doc), nullptr);
+    // Opening again makes new modules: the lookups give those, never the ones gone.
+    ASSERT_TRUE(f.doc.OpenProject(f.folder.string()));
+    EXPECT_EQ(FindModule(&f.doc, "TSTB"), f.doc.Modules()[1]);
+    f.doc.CloseProject();
+    EXPECT_EQ(FindModule(&f.doc, "TSTB"), nullptr);
 }
 
 TEST(ProjDoc, OpenFailures)

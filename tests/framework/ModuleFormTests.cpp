@@ -255,13 +255,56 @@ TEST(ModuleForm, InvalidInputKeepsTheRegisterAndFailsValidation)
     EXPECT_TRUE(ata->ValidateControls(false));
 }
 
+TEST(FormModel, FindsTheFirstNodeOfAnIdInWindowOrderAsNodesArrive)
+{
+    FormModel m;
+    FormNode* row = m.root.Add(NodeType::Row);
+    row->id = 5; // rows, columns and grid rows are never what an id names
+    FormNode* first = row->Add(NodeType::Static);
+    first->id = 5;
+    EXPECT_EQ(m.Find(5), first);
+    // Nodes added after a lookup are found, and an earlier node of the same id still wins.
+    FormNode* later = m.root.Add(NodeType::Computed);
+    later->id = 5;
+    FormNode* group = m.root.Add(NodeType::Group);
+    group->id = 7;
+    FormNode* inGroup = group->Add(NodeType::Warning);
+    inGroup->id = 8;
+    EXPECT_EQ(m.Find(5), first);
+    EXPECT_EQ(m.Find(7), group);
+    EXPECT_EQ(m.Find(8), inGroup);
+    EXPECT_EQ(m.Find(0), nullptr);
+    EXPECT_EQ(m.Find(99), nullptr);
+    // A sub-dialog's nodes belong to its own model.
+    FormNode* sub = m.root.Add(NodeType::SubDialog);
+    sub->id = 9;
+    sub->Add(NodeType::Static)->id = 10;
+    EXPECT_EQ(m.Find(9), nullptr);
+    EXPECT_EQ(m.Find(10), nullptr);
+}
+
+TEST(FormBuilder, AGroupHasItsIdWhileItsBodyIsDeclared)
+{
+    FormModel m;
+    FormBuilder f(nullptr, nullptr, m);
+    FormNode* seen = nullptr;
+    FormNode& g = f.Group("Clock Settings", [&] {
+        f.Static("Divider", 1101);
+        seen = m.Find(1100);
+    }, 1100);
+    EXPECT_EQ(seen, &g);
+    EXPECT_EQ(m.Find(1100), &g);
+    EXPECT_NE(m.Find(1101), nullptr);
+}
+
 TEST(ShowValues, FrequencyAndTimeTexts)
 {
     CModuleBase m(nullptr, nullptr, nullptr, 0);
     struct F {
         float hz;
         const char* text;
-    } fs[] = {{0, "OFF"}, {500, "500 Hz"}, {500.5f, "0.5005 kHz"}, {2000000, "2 MHz"}, {33000000, "33 MHz"}, {132, "132 Hz"}, {1500, "1.5 kHz"}};
+    } fs[] = {{0, "OFF"}, {500, "500 Hz"}, {500.5f, "0.5005 kHz"}, {2000000, "2 MHz"}, {33000000, "33 MHz"}, {132, "132 Hz"}, {1500, "1.5 kHz"},
+                {25000000, "25 MHz"}, {27000000, "27 MHz"}, {33333333.0f, "33.33333 MHz"}, {16666666.5f, "16.66667 MHz"}};
     for (const F& f : fs) {
         std::string out;
         m.ShowFrequency(1, f.hz, true, nullptr, nullptr, &out);
@@ -270,6 +313,11 @@ TEST(ShowValues, FrequencyAndTimeTexts)
     std::string out;
     m.ShowFrequency(1, 0, true, "n/a", nullptr, &out);
     EXPECT_EQ(out, "n/a");
+    // The same value again with another zero text, and in a display of its own.
+    m.ShowFrequency(1, 0, true, "Ext-derived", nullptr, &out);
+    EXPECT_EQ(out, "Ext-derived");
+    m.ShowFrequency(2, 0, true, nullptr, nullptr, &out);
+    EXPECT_EQ(out, "OFF");
     m.ShowFrequency(1, 66000000, true, nullptr, "%.1f%s%s", &out);
     EXPECT_EQ(out, "66.0 MHz");
     m.ShowFrequency(1, 12, false, nullptr, nullptr, &out);

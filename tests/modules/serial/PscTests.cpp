@@ -291,6 +291,25 @@ TEST(Psc, IrdaSetSearchWritesTheChosenPair)
     EXPECT_EQ(Text(*psc, CpmPSC::PAGE_FIR, CPscIrdaPage::IDC_SOURCE), "Ext. pin");
 }
 
+TEST(Psc, APageShownByAModeChangeShowsItsValuesAtOnce)
+{
+    // The pages of other modes are computed when they are shown, not at every validation.
+    TestProject p(kCfg, "#define PSC6_IRMDR_INIT 0x80U\n#define CDM_FD_ENABLE_INIT 0x01U\n"
+                        "#define CDM_FD_COUNTERS_INIT 0x3333U\n");
+    auto* psc = p.Get<CpmPSC>("PSC6", "PSC");
+    p.doc.ValidateAll(true);
+    ASSERT_EQ(&psc->PageAt(CpmPSC::PAGE_UART), psc->CurrentPage());
+
+    psc->Reg(CpmPSC::SICR).value = 0x05100000; // MIR, as the mode list writes it
+    psc->UpdateControlStates();
+    const std::string clock = Text(*psc, CpmPSC::PAGE_MIR, CPscIrdaPage::IDC_IRDA_CLK);
+    const std::string rate = Text(*psc, CpmPSC::PAGE_MIR, CPscIrdaPage::IDC_MODE_FREQ);
+    EXPECT_FALSE(clock.empty());
+    p.doc.ValidateAll(true);
+    EXPECT_EQ(Text(*psc, CpmPSC::PAGE_MIR, CPscIrdaPage::IDC_IRDA_CLK), clock);
+    EXPECT_EQ(Text(*psc, CpmPSC::PAGE_MIR, CPscIrdaPage::IDC_MODE_FREQ), rate);
+}
+
 TEST(PscFifo, ResetStateAndStartupTasks)
 {
     TestProject p(kCfg, "#define PSC1_SICR_INIT 0x00100000U\n");
