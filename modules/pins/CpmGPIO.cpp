@@ -286,7 +286,8 @@ CpmGPIO__pmBase* CpmGPIO::Group(const char* kind) const
 
 std::string CpmGPIO::Link(const std::string& kind, unsigned controlId, const std::string& text) const
 {
-    return StrFormat("<A HREF=\"ormix:%s/%s/%u\">%s</A>", Name().c_str(), kind.c_str(), controlId, text.c_str());
+    // Joined by hand: the pin checks of a validation make dozens of these.
+    return "<A HREF=\"ormix:" + Name() + "/" + kind + "/" + std::to_string(controlId) + "\">" + text + "</A>";
 }
 
 bool CpmGPIO::IsPinModeSet(int64_t code, std::string* text, bool asLink)
@@ -309,7 +310,7 @@ bool CpmGPIO::IsPinModeSet(int64_t code, std::string* text, bool asLink)
         const std::string modeName = g ? g->GetModeName(mode) : std::string();
         if (modeName.empty())
             return false;
-        return answer(kind, IDC_MODE, StrFormat("%s: %s", kind + 5, modeName.c_str()), g->GetCurrentMode() == mode);
+        return answer(kind, IDC_MODE, std::string(kind + 5) + ": " + modeName, g->GetCurrentMode() == mode);
     }
     switch (c) {
     case PIN_ATA_CS_ON_I2C2:

@@ -203,8 +203,10 @@ bool CpmGPIO__pmBase::GetPinInfo(int pin, std::string& name, std::string& functi
     if (d.name) {
         name = d.name;
     } else {
-        std::string group = Kind().rfind("GPIO_", 0) == 0 ? Kind().substr(5) : std::string("PIN");
-        name = StrFormat("%s_%d", group.c_str(), pin);
+        // Joined by hand: every validation names every pin of every group.
+        name = Kind().rfind("GPIO_", 0) == 0 ? Kind().substr(5) : std::string("PIN");
+        name += '_';
+        name += std::to_string(pin);
     }
     if (link)
         link->clear();

@@ -240,7 +240,7 @@ void CpmI2C::OnFormCreated()
 
 void CpmI2C::ShowCount(int id, int32_t clocks, const std::string& formula, CSummaryText* item)
 {
-    const std::string text = StrFormat("%d", clocks);
+    const std::string text = std::to_string(clocks);
     SetControlText(id, text);
     if (item)
         item->SetText(text);

@@ -103,20 +103,33 @@ void CpmCDM_ENA::DeclareForm(FormBuilder& f)
 
 void CpmCDM_ENA::CheckConsistency()
 {
+    if (!m_usesFound) {
+        // The modules of the project and its chip variant stay as long as this module does.
+        for (int b = kFirstClockBit; b < kFirstClockBit + kClockCount; ++b) {
+            ClockUse& use = m_uses[static_cast<size_t>(b - kFirstClockBit)];
+            const std::string users = ClockUsers(b);
+            use.listed = !users.empty();
+            use.users.clear();
+            for (const std::string& entry : Split(users, ',')) {
+                auto nk = Split(entry, ':');
+                if (CModuleBase* m = FindModule(m_doc, nk[0], nk.size() > 1 ? nk[1] : std::string()))
+                    use.users.push_back(m);
+            }
+            use.warning = WarningText(ClockCaption(b));
+        }
+        m_usesFound = m_doc != nullptr;
+    }
     for (int b = kFirstClockBit; b < kFirstClockBit + kClockCount; ++b) {
-        const std::string users = ClockUsers(b);
-        if (users.empty())
+        const ClockUse& use = m_uses[static_cast<size_t>(b - kFirstClockBit)];
+        if (!use.listed)
             continue;
         bool inUse = false;
-        for (const std::string& entry : Split(users, ',')) {
-            auto nk = Split(entry, ':');
-            CModuleBase* m = FindModule(m_doc, nk[0], nk.size() > 1 ? nk[1] : std::string());
-            if (m && m->IsIncluded()) {
+        for (const CModuleBase* m : use.users)
+            if (m->IsIncluded()) {
                 inUse = true;
                 break;
             }
-        }
         const bool on = (Reg(CLK_ENABLES).value & BitMask(32, b)) != 0;
-        SetWarning(kClockBoxBase + b, inUse && !on, {}, WarningText(ClockCaption(b)));
+        SetWarning(kClockBoxBase + b, inUse && !on, {}, use.warning);
     }
 }

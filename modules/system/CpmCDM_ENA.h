@@ -4,6 +4,8 @@
 #include "forms/SetCtrl.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 class CpmCDM_ENA : public CModule {
 public:
@@ -28,4 +30,12 @@ public:
 private:
     std::array<CSetBit, kClockCount> m_clock;
     CSetBit m_ccsSleep, m_oscSleep, m_noCheckstop;
+    // What each clock's check needs, found at the first check rather than at every one.
+    struct ClockUse {
+        bool listed = false;
+        std::vector<CModuleBase*> users; // those of the project
+        std::string warning;
+    };
+    std::array<ClockUse, kClockCount> m_uses;
+    bool m_usesFound = false;
 };
