@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QtMath>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QFrame>
@@ -83,13 +84,29 @@ QString WrappedButtonText(const QString& text, const QFontMetrics& fm)
 
 // A drop-down no wider than a readable field: long items are elided in the closed box (the
 // tooltip and the open list show them whole), so one long item does not widen its form.
+// Its width follows its items, as Qt's adjust-to-contents policy would make it; the policy itself
+// is not used because it makes the popup list at once, the costliest part of building a form, for
+// lists that are mostly never opened.
 class CFormCombo : public QComboBox {
 public:
     static constexpr int kMaxChars = 28;
-    using QComboBox::QComboBox;
 
-    QSize sizeHint() const override { return Capped(QComboBox::sizeHint()); }
-    QSize minimumSizeHint() const override { return Capped(QComboBox::minimumSizeHint()); }
+    explicit CFormCombo(QWidget* parent) : QComboBox(parent)
+    {
+        QAbstractItemModel* m = model();
+        auto changed = [this] {
+            m_hint = QSize();
+            updateGeometry();
+        };
+        connect(m, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(m, &QAbstractItemModel::dataChanged, this, changed);
+        connect(m, &QAbstractItemModel::modelReset, this, changed);
+        connect(m, &QAbstractItemModel::layoutChanged, this, changed);
+    }
+
+    QSize sizeHint() const override { return Capped(ContentsHint()); }
+    QSize minimumSizeHint() const override { return Capped(ContentsHint()); }
 
     void showPopup() override
     {
@@ -131,7 +148,43 @@ protected:
         return QComboBox::event(ev);
     }
 
+    void changeEvent(QEvent* ev) override
+    {
+        if (ev->type() == QEvent::FontChange || ev->type() == QEvent::StyleChange)
+            m_hint = QSize();
+        QComboBox::changeEvent(ev);
+    }
+
 private:
+    QSize ContentsHint() const
+    {
+        if (m_hint.isValid() && m_hintEditable == isEditable())
+            return m_hint;
+        const QFontMetrics fm = fontMetrics();
+        QSize s(0, 0);
+        bool hasIcon = false;
+        if (count() == 0)
+            s.setWidth(7 * fm.horizontalAdvance(QLatin1Char('x')));
+        for (int i = 0; i < count(); ++i) {
+            int w = fm.boundingRect(itemText(i)).width();
+            if (!itemIcon(i).isNull()) {
+                hasIcon = true;
+                w += iconSize().width() + 4;
+            }
+            s.setWidth(std::max(s.width(), w));
+        }
+        if (!placeholderText().isEmpty())
+            s.setWidth(std::max(s.width(), fm.boundingRect(placeholderText()).width()));
+        s.setHeight(std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+        if (hasIcon)
+            s.setHeight(std::max(s.height(), iconSize().height() + 2));
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, s, this);
+        m_hintEditable = isEditable();
+        return m_hint;
+    }
+
     QSize Capped(QSize s) const
     {
         QStyleOptionComboBox opt;
@@ -141,6 +194,9 @@ private:
         s.setWidth(std::min(s.width(), cap));
         return s;
     }
+
+    mutable QSize m_hint;
+    mutable bool m_hintEditable = false;
 };
 
 // A computed value only ever grows, so fields beside it stay put while the user types.
@@ -308,7 +364,6 @@ struct Builder {
             auto* c = new CFormCombo(parent);
             c->setEditable(n.type == NodeType::EditList);
             c->setFocusPolicy(Qt::StrongFocus);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             w = c;
             break;

@@ -531,8 +531,11 @@ void CSetMode::FillWidget()
         return;
     m_loading = true;
     c->clear();
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(m_items.size()));
     for (const auto& it : m_items)
-        c->addItem(QString::fromStdString(it));
+        items.append(QString::fromStdString(it));
+    c->addItems(items); // one insertion: long lists (the I2C dividers) are filled at once
     m_loading = false;
 }
 

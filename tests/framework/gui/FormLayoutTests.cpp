@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -126,6 +127,58 @@ TEST(FormLayout, EveryModuleFormFitsTheDefaultPane)
         }
         EXPECT_GT(forms, 10);
     }
+}
+
+// What Qt's adjust-to-contents drop-down with the same items would ask for, at most 28
+// characters wide: the forms' drop-downs compute it without that policy.
+QSize AdjustedToContents(const QComboBox& like)
+{
+    struct Reference : QComboBox {
+        using QComboBox::initStyleOption;
+    } ref;
+    ref.setFont(like.font());
+    ref.setEditable(like.isEditable());
+    for (int i = 0; i < like.count(); ++i)
+        ref.addItem(like.itemText(i));
+    ref.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QSize s = ref.sizeHint();
+    QStyleOptionComboBox opt;
+    ref.initStyleOption(&opt);
+    const QSize chars(ref.fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28, ref.fontMetrics().height());
+    s.setWidth(std::min(s.width(), ref.style()->sizeFromContents(QStyle::CT_ComboBox, &opt, chars, &ref).width()));
+    return s;
+}
+
+TEST(FormLayout, DropDownsAreAsWideAsTheirItemsAndFollowNewOnes)
+{
+    for (bool quorixB : {false, true}) {
+        ExampleWindow w(quorixB);
+        int combos = 0;
+        for (CModuleBase* base : w.doc.Modules()) {
+            auto* m = dynamic_cast<CModule*>(base);
+            QWidget* form = m ? m->CreateForm(nullptr) : nullptr;
+            if (!form)
+                continue;
+            for (QComboBox* c : form->findChildren<QComboBox*>()) {
+                ++combos;
+                EXPECT_EQ(c->sizeHint(), AdjustedToContents(*c)) << m->Name() << ": " << c->objectName().toStdString();
+                EXPECT_EQ(c->minimumSizeHint(), c->sizeHint()) << m->Name();
+            }
+            m->DestroyForm();
+        }
+        EXPECT_GT(combos, 100);
+    }
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    auto* c = cdm->Form()->findChild<QComboBox*>();
+    ASSERT_NE(c, nullptr);
+    const int before = c->sizeHint().width();
+    c->addItem(QStringLiteral("a somewhat longer item than any"));
+    EXPECT_GT(c->sizeHint().width(), before);
+    EXPECT_EQ(c->sizeHint(), AdjustedToContents(*c));
+    c->removeItem(c->count() - 1);
+    EXPECT_EQ(c->sizeHint().width(), before);
 }
 
 TEST(FormLayout, FocusShowsTheWholeControlAndScrollsOnlyWhenNeeded)
