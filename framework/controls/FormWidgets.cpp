@@ -9,10 +9,10 @@
 #include "forms/SetCtrl.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QtMath>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QFrame>
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
@@ -199,6 +201,80 @@ private:
     mutable bool m_hintEditable = false;
 };
 
+// Table cells close check boxes and radio buttons up: 3 px between box and text, and only the
+// height box or text needs. The drawing is that of a "spacing: 3px" style sheet, without a style
+// sheet's cost on every cell (it was most of what a form of tables cost to build).
+class CCompactButtonStyle : public QProxyStyle {
+public:
+    static constexpr int kSpacing = 3;
+    using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override
+    {
+        if (m == PM_CheckBoxLabelSpacing || m == PM_RadioButtonLabelSpacing)
+            return kSpacing;
+        return QProxyStyle::pixelMetric(m, opt, w);
+    }
+
+    QSize sizeFromContents(ContentsType t, const QStyleOption* opt, const QSize& contents, const QWidget* w) const override
+    {
+        if (t != CT_CheckBox && t != CT_RadioButton)
+            return QProxyStyle::sizeFromContents(t, opt, contents, w);
+        const bool radio = t == CT_RadioButton;
+        const int iw = pixelMetric(radio ? PM_ExclusiveIndicatorWidth : PM_IndicatorWidth, opt, w);
+        const int ih = pixelMetric(radio ? PM_ExclusiveIndicatorHeight : PM_IndicatorHeight, opt, w);
+        return QSize(contents.width() + iw + kSpacing, std::max(contents.height(), ih));
+    }
+
+    QRect subElementRect(SubElement e, const QStyleOption* opt, const QWidget* w) const override
+    {
+        if (e != SE_CheckBoxContents && e != SE_RadioButtonContents)
+            return QProxyStyle::subElementRect(e, opt, w);
+        // The text starts right after the box and the spacing.
+        const bool radio = e == SE_RadioButtonContents;
+        QRect r = visualRect(opt->direction, opt->rect,
+                             subElementRect(radio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, opt, w));
+        r.setRect(r.left() + r.width() + kSpacing, opt->rect.y(), opt->rect.width() - r.width() - kSpacing,
+                  opt->rect.height());
+        return visualRect(opt->direction, opt->rect, r);
+    }
+
+    void drawControl(ControlElement e, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(opt);
+        if ((e != CE_CheckBox && e != CE_RadioButton) || !button) {
+            QProxyStyle::drawControl(e, opt, p, w);
+            return;
+        }
+        // As the base style draws it, but with the rectangles above.
+        const bool radio = e == CE_RadioButton;
+        QStyleOptionButton part = *button;
+        part.rect = subElementRect(radio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, button, w);
+        drawPrimitive(radio ? PE_IndicatorRadioButton : PE_IndicatorCheckBox, &part, p, w);
+        part.rect = subElementRect(radio ? SE_RadioButtonContents : SE_CheckBoxContents, button, w);
+        drawControl(radio ? CE_RadioButtonLabel : CE_CheckBoxLabel, &part, p, w);
+        if (button->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*button);
+            focus.rect = subElementRect(radio ? SE_RadioButtonFocusRect : SE_CheckBoxFocusRect, button, w);
+            drawPrimitive(PE_FrameFocusRect, &focus, p, w);
+        }
+    }
+};
+
+// One for the program: widgets do not own their style, and cells of closed forms may still
+// be around when the application goes.
+QStyle* CompactButtonStyle()
+{
+    static CCompactButtonStyle* style = nullptr;
+    static QString base;
+    if (!style || base != QApplication::style()->name()) {
+        base = QApplication::style()->name();
+        style = new CCompactButtonStyle(base); // an earlier one stays for the cells that use it
+    }
+    return style;
+}
+
 // A computed value only ever grows, so fields beside it stay put while the user types.
 class CComputedLabel : public QLabel {
 public:
@@ -233,6 +309,7 @@ class CGridColumns : public QObject {
 public:
     explicit CGridColumns(QWidget* grid) : QObject(grid) {}
 
+    // Sync once the records are added: each pass asks every cell of every record for its size.
     void AddRecord(QWidget* record, bool heading)
     {
         auto* lay = record ? qobject_cast<QGridLayout*>(record->layout()) : nullptr;
@@ -240,7 +317,6 @@ public:
             return;
         m_records.push_back({record, lay, heading});
         record->installEventFilter(this);
-        Sync();
     }
 
     void Sync()
@@ -585,7 +661,7 @@ struct Builder {
         if (auto* l = qobject_cast<QLabel*>(w); l && c.type == NodeType::Static)
             l->setWordWrap(false);
         if (c.type == NodeType::Check || c.type == NodeType::Radio)
-            w->setStyleSheet(QStringLiteral("spacing: 3px"));
+            w->setStyle(CompactButtonStyle());
         if ((c.type == NodeType::Row || c.type == NodeType::Column) && w) {
             if (auto* flow = dynamic_cast<CFlowLayout*>(w->layout()))
                 flow->SetHorizontalSpacing(4);
@@ -689,6 +765,7 @@ struct Builder {
             lay->addWidget(cw);
             AddRecords(columns, r);
         }
+        columns->Sync();
         return w;
     }
 
@@ -842,8 +919,10 @@ void PlaceEmbeddedWidgets(FormNode& host, FormNode& subNode, QWidget* widget)
     if (QLayout* lay = host.widget->layout())
         lay->addWidget(widget);
     if (host.type == NodeType::Grid)
-        if (CGridColumns* columns = GridColumnsOf(host.widget))
+        if (CGridColumns* columns = GridColumnsOf(host.widget)) {
             Builder::AddRecords(columns, subNode);
+            columns->Sync();
+        }
 }
 
 void SetNodeText(FormNode& n, const std::string& text)

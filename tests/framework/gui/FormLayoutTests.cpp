@@ -12,15 +12,18 @@
 #include "RecordingUi.h"
 #include "shell/LeftTreeView.h"
 
-#include <QApplication>
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,6 +182,51 @@ TEST(FormLayout, DropDownsAreAsWideAsTheirItemsAndFollowNewOnes)
     EXPECT_EQ(c->sizeHint(), AdjustedToContents(*c));
     c->removeItem(c->count() - 1);
     EXPECT_EQ(c->sizeHint().width(), before);
+}
+
+// Check boxes and radio buttons of table cells look as with a "spacing: 3px" style sheet.
+template <class Button>
+void ExpectDrawnAsWithTheSheet(Button* cell, const std::string& where)
+{
+    // Beside the cell, so that both draw on the same background.
+    Button ref(cell->text(), cell->parentWidget());
+    ref.setStyleSheet(QStringLiteral("spacing: 3px"));
+    ref.setChecked(cell->isChecked());
+    ref.setEnabled(cell->isEnabled());
+    ASSERT_EQ(cell->sizeHint(), ref.sizeHint()) << where;
+    ref.setGeometry(cell->geometry());
+    ref.show();
+    EXPECT_TRUE(cell->grab().toImage() == ref.grab().toImage()) << where;
+}
+
+TEST(FormLayout, TableCheckBoxesAndRadioButtonsAreDrawnClosedUp)
+{
+    ExampleWindow w;
+    int cells = 0;
+    for (const char* name : {"CORE", "ICTL"})
+        for (CModuleBase* base : w.doc.Modules()) {
+            auto* m = dynamic_cast<CModule*>(base);
+            if (!m || m->Name() != name)
+                continue;
+            w.frame->ShowModule(m, false);
+            GuiProject::Idle();
+            for (QAbstractButton* b : m->Form()->findChildren<QAbstractButton*>()) {
+                if (b->style() == QApplication::style() || !b->isVisible())
+                    continue;
+                const std::string where = m->Kind() + ": " + b->text().toStdString();
+                for (int state = 0; state < 2; ++state) {
+                    if (auto* c = qobject_cast<QCheckBox*>(b))
+                        ExpectDrawnAsWithTheSheet(c, where);
+                    else if (auto* r = qobject_cast<QRadioButton*>(b))
+                        ExpectDrawnAsWithTheSheet(r, where);
+                    // The other state too: checked or not, enabled or not.
+                    b->setChecked(!b->isChecked());
+                    b->setEnabled(!b->isEnabled());
+                }
+                ++cells;
+            }
+        }
+    EXPECT_GT(cells, 50);
 }
 
 TEST(FormLayout, FocusShowsTheWholeControlAndScrollsOnlyWhenNeeded)
