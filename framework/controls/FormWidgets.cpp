@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,8 @@ QString PlainText(const std::string& s)
 QString WrappedButtonText(const QString& text, const QFontMetrics& fm)
 {
     const int limit = fm.averageCharWidth() * 80;
-    if (fm.horizontalAdvance(text) <= limit)
+    // No character is wider than the widest of the font: most captions fit without measuring.
+    if (text.size() * fm.maxWidth() <= limit || fm.horizontalAdvance(text) <= limit)
         return text;
     QString out, line;
     for (const QString& word : text.split(' ')) {
@@ -158,6 +160,18 @@ protected:
     }
 
 private:
+    // The width of an item's text. Forms repeat the same lists (a table has one per record), so
+    // the widths are kept per font and resolution rather than laid out again for every list.
+    int TextWidth(const QFontMetrics& fm, const QString& text) const
+    {
+        static QHash<QString, QHash<QString, int>> widths;
+        QHash<QString, int>& known = widths[font().key() + QLatin1Char('@') + QString::number(fm.fontDpi())];
+        auto it = known.constFind(text);
+        if (it == known.constEnd())
+            it = known.insert(text, fm.boundingRect(text).width());
+        return *it;
+    }
+
     QSize ContentsHint() const
     {
         if (m_hint.isValid() && m_hintEditable == isEditable())
@@ -168,7 +182,7 @@ private:
         if (count() == 0)
             s.setWidth(7 * fm.horizontalAdvance(QLatin1Char('x')));
         for (int i = 0; i < count(); ++i) {
-            int w = fm.boundingRect(itemText(i)).width();
+            int w = TextWidth(fm, itemText(i));
             if (!itemIcon(i).isNull()) {
                 hasIcon = true;
                 w += iconSize().width() + 4;
@@ -297,6 +311,19 @@ protected:
         if (ev->type() == QEvent::FontChange)
             m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
         QLabel::changeEvent(ev);
+    }
+
+    bool event(QEvent* ev) override
+    {
+        // The value can be selected with the mouse from the moment the pointer comes: a
+        // selectable label lays its text out as a document, which cost a form of values more to
+        // build than anything else of it (the size is the same either way).
+        if (ev->type() == QEvent::Enter && !(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+            const Qt::FocusPolicy focus = focusPolicy(); // the "Why?" popup's, kept
+            setTextInteractionFlags(Qt::TextSelectableByMouse);
+            setFocusPolicy(focus);
+        }
+        return QLabel::event(ev);
     }
 
 private:
@@ -498,9 +525,7 @@ struct Builder {
             w = MakeMarkupLabel(n, module, parent);
             break;
         case NodeType::Computed: {
-            auto* l = new CComputedLabel(Q(n.text), parent);
-            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            w = l;
+            w = new CComputedLabel(Q(n.text), parent);
             break;
         }
         case NodeType::Warning: {

@@ -7,6 +7,7 @@
 #include "forms/FormBuilder.h"
 #include "forms/InterruptRows.h"
 #include "GuiFixture.h"
+#include "modules/system/CpmCDM.h"
 #include "modules/system/CpmXLARB.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -227,6 +229,23 @@ TEST(FormLayout, TableCheckBoxesAndRadioButtonsAreDrawnClosedUp)
             }
         }
     EXPECT_GT(cells, 50);
+}
+
+TEST(FormLayout, AComputedValueIsSelectableUnderThePointerAndKeepsItsKeyStop)
+{
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    auto* value = qobject_cast<QLabel*>(cdm->FindControl(CpmCDM::IDC_XLB));
+    ASSERT_NE(value, nullptr);
+    const Qt::FocusPolicy focus = value->focusPolicy();
+    EXPECT_EQ(focus, Qt::StrongFocus) << "a value that explains itself is a stop of the keyboard";
+    const QSize size = value->sizeHint();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), value->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(value, &enter);
+    EXPECT_TRUE(value->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(value->focusPolicy(), focus);
+    EXPECT_EQ(value->sizeHint(), size);
 }
 
 TEST(FormLayout, FocusShowsTheWholeControlAndScrollsOnlyWhenNeeded)
