@@ -160,16 +160,13 @@ protected:
     }
 
 private:
-    // The width of an item's text. Forms repeat the same lists (a table has one per record), so
-    // the widths are kept per font and resolution rather than laid out again for every list.
-    int TextWidth(const QFontMetrics& fm, const QString& text) const
+    // The widths of item texts in this font. Forms repeat the same lists (a table has one per
+    // record), so the widths are kept per font and resolution rather than laid out again for
+    // every list.
+    static QHash<QString, int>& KnownWidths(const QFont& font, const QFontMetrics& fm)
     {
         static QHash<QString, QHash<QString, int>> widths;
-        QHash<QString, int>& known = widths[font().key() + QLatin1Char('@') + QString::number(fm.fontDpi())];
-        auto it = known.constFind(text);
-        if (it == known.constEnd())
-            it = known.insert(text, fm.boundingRect(text).width());
-        return *it;
+        return widths[font.key() + QLatin1Char('@') + QString::number(fm.fontDpi())];
     }
 
     QSize ContentsHint() const
@@ -181,8 +178,13 @@ private:
         bool hasIcon = false;
         if (count() == 0)
             s.setWidth(7 * fm.horizontalAdvance(QLatin1Char('x')));
+        QHash<QString, int>& known = KnownWidths(font(), fm);
         for (int i = 0; i < count(); ++i) {
-            int w = TextWidth(fm, itemText(i));
+            const QString text = itemText(i);
+            auto it = known.constFind(text);
+            if (it == known.constEnd())
+                it = known.insert(text, fm.boundingRect(text).width());
+            int w = *it;
             if (!itemIcon(i).isNull()) {
                 hasIcon = true;
                 w += iconSize().width() + 4;
@@ -982,8 +984,13 @@ void ApplyNodeColors(FormNode& n, int textColor, int backColor)
     QWidget* w = n.widget;
     if (!w)
         return;
+    // Default colours on a widget that never had others: nothing to bring back. (Every field
+    // asks for its default background each time it shows its register.)
+    const bool recolored = w->property("ormixPalette").isValid();
+    if (!recolored && textColor == kDefaultColor && backColor == kDefaultColor)
+        return;
     // Remember the palette the style gave, so the default colours can come back.
-    if (!w->property("ormixPalette").isValid())
+    if (!recolored)
         w->setProperty("ormixPalette", QVariant::fromValue(w->palette()));
     QPalette p = w->property("ormixPalette").value<QPalette>();
     if (textColor != kDefaultColor) {
