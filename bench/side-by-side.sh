@@ -3,7 +3,7 @@
 # on tmpfs: the batch modes against `gcc -E -dM` on the same header, the start of the editor
 # to its main window mapped on Xvfb, the first HTML page of a session, and bench_forms.
 # Usage: bench/side-by-side.sh <build before> <build after> [runs]
-# Needs hyperfine, Xvfb and python3; map_wait is taken from the "after" build.
+# Needs hyperfine, Xvfb, xwininfo and python3; map_wait is taken from the "after" build.
 set -euo pipefail
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
@@ -59,7 +59,7 @@ for n in $(seq 90 130); do
 done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 200); do xwininfo -root -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display
 hyperfine -N --warmup 2 --runs "$runs" --export-json "$scratch/start.json" \
   -n "before start" "$mapwait $before/bin/ormixcfg $scratch/before" \

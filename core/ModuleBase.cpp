@@ -14,16 +14,12 @@
 
 using namespace ormix;
 
-namespace {
-constexpr size_t kReservedRecords = 200;
-}
-
 CModuleBase::CModuleBase(CModuleBase* parent, const ModuleDescriptor* desc, const REGDEF* table, int count)
     : m_parent(parent)
 {
     if (desc)
         m_desc = *desc;
-    m_regs.resize(std::max<size_t>(kReservedRecords, count > 0 ? static_cast<size_t>(count) : 0));
+    m_regs.resize(count > 0 ? static_cast<size_t>(count) : 0);
     if (desc && table && count > 0)
         InitRegisters(table, count);
     m_regCount = std::max(count, 0);

@@ -150,8 +150,10 @@ public:
 
     // ---- registers ----
     int RegisterCount() const { return m_regCount; }
-    REGINFO& Reg(int i) { return m_regs[static_cast<size_t>(i)]; }
-    const REGINFO& Reg(int i) const { return m_regs[static_cast<size_t>(i)]; }
+    // A module may use 200 records or its table's count, whichever is more; a record that
+    // was never used before is made (zero-filled) when it is first asked for.
+    REGINFO& Reg(int i) { return Record(static_cast<size_t>(i)); }
+    const REGINFO& Reg(int i) const { return Record(static_cast<size_t>(i)); }
     // Register by name (table name, e.g. "CONFIG_INIT"); none when absent.
     REGINFO* FindRegister(const std::string& name);
     // Makes the first count records from the table; records never move.
@@ -188,7 +190,15 @@ protected:
     ModuleTreeItem* m_treeItem = nullptr;
     ModuleDescriptor m_desc;
     ModuleInfo m_info;
-    std::deque<REGINFO> m_regs;
+    // Records never move: a deque grows at its end without moving them. They are made on
+    // first use rather than all 200 at once, which cost a batch run more than its validation.
+    mutable std::deque<REGINFO> m_regs;
+    REGINFO& Record(size_t i) const
+    {
+        if (i >= m_regs.size())
+            m_regs.resize(i + 1);
+        return m_regs[i];
+    }
     int m_regCount = 0;
     bool m_included = false;
     bool m_loadedIncluded = false;

@@ -114,14 +114,17 @@ CInterruptRow::Fields CInterruptRow::FieldsOf(IrqSourceKind kind, int s)
 
 std::vector<std::string> CInterruptRow::PriorityItems(IrqSourceKind kind)
 {
-    std::vector<std::string> items;
     if (kind == IrqSourceKind::Critical)
         return {"0 (lo)", "1", "2", "3 (hi)"};
-    const char* lo = kind == IrqSourceKind::Main ? "EXT" : "LO_int";
-    const char* hi = kind == IrqSourceKind::Main ? "SMI" : "HI_int";
-    for (int i = 0; i < 16; ++i)
-        items.push_back(StrFormat("%2d (%s)", i, i < 8 ? lo : hi));
-    return items;
+    // Made once: every interrupt row of every module asks for them.
+    auto make = [](const char* lo, const char* hi) {
+        std::vector<std::string> items;
+        for (int i = 0; i < 16; ++i)
+            items.push_back(StrFormat("%2d (%s)", i, i < 8 ? lo : hi));
+        return items;
+    };
+    static const std::vector<std::string> mainItems = make("EXT", "SMI"), otherItems = make("LO_int", "HI_int");
+    return kind == IrqSourceKind::Main ? mainItems : otherItems;
 }
 
 bool CInterruptRow::DispatcherUsed(const CModuleBase* any)

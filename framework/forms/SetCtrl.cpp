@@ -235,7 +235,6 @@ void CSetCtrl::HandlerLabel(const std::string& label)
 {
     // Without a register the handlers are all there is: the label is the one given.
     if (!m_reg) {
-        m_regFormat.clear();
         m_bindLabel = label;
         ComposeLabel();
     } else if (!label.empty()) {
@@ -247,12 +246,6 @@ void CSetCtrl::BindRegister(REGINFO* reg, const std::string& label)
 {
     m_reg = reg;
     m_width = reg ? RegisterBits(*reg) : 16;
-    if (reg) {
-        std::string fmt = StrFormat("Reg[%s] = 0x%%0%dx", reg->name.c_str(), m_width / 4);
-        m_regFormat = fmt;
-    } else {
-        m_regFormat.clear();
-    }
     m_bindLabel = label;
     ComposeLabel();
 }
@@ -261,12 +254,7 @@ std::string CSetCtrl::RegisterText() const
 {
     if (!m_reg)
         return "No Value Specified (Custom Handler)";
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    char buf[160];
-    snprintf(buf, sizeof buf, m_regFormat.c_str(), m_reg->value);
-#pragma GCC diagnostic pop
-    return buf;
+    return StrFormat("Reg[%s] = 0x%0*x", m_reg->name.c_str(), m_width / 4, m_reg->value);
 }
 
 void CSetCtrl::Notify(int hint)
@@ -470,7 +458,6 @@ void CSetMode::Rebind(REGINFO& reg)
 {
     m_reg = &reg;
     m_width = RegisterBits(reg);
-    m_regFormat = StrFormat("Reg[%s] = 0x%%0%dx", reg.name.c_str(), m_width / 4);
     UpdateFromRegister();
 }
 

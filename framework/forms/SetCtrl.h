@@ -84,7 +84,6 @@ protected:
 
     REGINFO* m_reg = nullptr;
     int m_width = 16;
-    std::string m_regFormat;
     bool m_attached = false;
     bool m_windowEnabled = true;
     bool m_shown = true;
