@@ -27,6 +27,7 @@ void HeaderTokenizer::AddDelimiter(const std::string& open, const std::string& c
 {
     if (open.empty())
         return;
+    m_openingEnds.set(static_cast<unsigned char>(open.back()));
     for (auto& d : m_delims) {
         if (d.open == open) {
             d = Delimiter{open, close, comment, block};
@@ -76,7 +77,7 @@ int HeaderTokenizer::Peek()
 
 int HeaderTokenizer::FindOpening(const std::string& s, size_t len) const
 {
-    if (s.size() < len)
+    if (s.size() < len || !m_openingEnds.test(static_cast<unsigned char>(s.back())))
         return -1;
     for (size_t i = 0; i < m_delims.size(); ++i) {
         const auto& d = m_delims[i];

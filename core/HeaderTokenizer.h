@@ -1,6 +1,7 @@
 #pragma once
 // Character-level tokenizer shared by the project header reader and the architecture file reader.
 #include <algorithm>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ private:
 
     std::vector<Delimiter> m_delims;
     size_t m_maxOpen = 1;
+    // The last characters of the openings: most characters end none, and are passed at once.
+    std::bitset<256> m_openingEnds;
     std::string m_data;
     size_t m_pos = 0;
     std::string m_pushback;
