@@ -21,6 +21,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
                 isSwitch = true;
         }
         if (!isSwitch) {
+            cl.paths.push_back(a);
             if (!pathTaken) {
                 cl.projectPath = a;
                 pathTaken = true;
@@ -38,6 +39,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.diff = true;
         else if (n == "REPORT")
             cl.report = true;
+        else if (n == "SETTINGS")
+            cl.settings = true;
+        else if (n == "COMPARE")
+            cl.compare = true;
         else if (n == "JSON")
             cl.json = true;
         else if (n == "HELP" || n == "H" || n == "?")
@@ -75,6 +80,15 @@ const char* UsageText()
            "                            2: cannot open)\n"
            "  --report [--json]         print every computed value with its derivation and each\n"
            "                            module's summary (exit codes as --check)\n"
+           "  --settings [--json]       list every setting with its value, the values computed\n"
+           "                            from them and the warnings, one line each; a header\n"
+           "                            alone is read as its own project, so that git can\n"
+           "                            diff headers in settings (exit 0: listed, 2: cannot\n"
+           "                            open)\n"
+           "  --compare OLD NEW [--json]\n"
+           "                            list the settings, computed values, warnings and\n"
+           "                            registers that differ between two projects or headers\n"
+           "                            (exit 0: no difference, 1: differences, 2: cannot open)\n"
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"
