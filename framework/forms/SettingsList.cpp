@@ -532,8 +532,10 @@ SettingsList CollectSettings(CProjDocBase& doc)
             l.kindName = m->Kind();
         }
         for (const auto& w : doc.Warnings())
-            if (w->module == m)
+            if (w->module == m) {
                 lines.push_back(Line(SettingLine::Kind::Warning, m, module, "Warning", w->text));
+                lines.back().controlId = static_cast<int>(w->id);
+            }
         list.lines.insert(list.lines.end(), lines.begin(), lines.end());
 
         for (int i = 0; i < m->RegisterCount(); ++i) {

@@ -25,7 +25,7 @@ struct SettingLine {
     std::string unit;
     std::string reg;  // macro name of the register behind a setting
     std::string bits; // "4-7", "21"; empty for a whole register
-    int controlId = 0; // in the module (a sub-dialog's id in the high 16 bits)
+    int controlId = 0; // in the module (a sub-dialog's id in the high 16 bits); a warning's id
     uint32_t mask = 0; // the register bits the setting shows
     // The module's own code keeps the value, in whichever of its registers it wants.
     bool byProgram = false;
