@@ -285,3 +285,38 @@ TEST(Settings, GitDiffShowsSettingsWithTheDriver)
     const std::string log = git(clone, {"log", "-p", "-1"}).out;
     EXPECT_NE(log.find("\n+PSC1 \xE2\x80\xBA UART Bit Rate \xE2\x80\xBA Counter Timer <0..65535>: 36\n"), std::string::npos) << log;
 }
+
+// What no project is, where a project belongs, is refused by both modes; a huge header is
+// listed whole and compared in reasonable time.
+TEST(Settings, HostileInputsThroughBothModes)
+{
+    TempDir dir("hostile");
+    const fs::path folderHeader = dir / "folder";
+    fs::create_directories(HeaderOf(folderHeader)); // a folder where the header belongs
+    const fs::path empty = dir / "empty.h";
+    WriteFileBytes(empty, "");
+    const fs::path noise = dir / "noise.h";
+    std::string bytes;
+    for (unsigned i = 0; i < 200000; ++i)
+        bytes += static_cast<char>((i * 2654435761u) >> 24);
+    WriteFileBytes(noise, bytes);
+    for (const fs::path& bad : {folderHeader, empty, noise}) {
+        const ProcessResult s = RunOrmixcfg({"--settings", bad.string()});
+        EXPECT_EQ(s.exitCode, 2) << bad;
+        EXPECT_EQ(s.out, "") << bad;
+        EXPECT_EQ(RunOrmixcfg({"--compare", kExample.string(), bad.string()}).exitCode, 2) << bad;
+        EXPECT_EQ(RunOrmixcfg({"--compare", bad.string(), kExample.string()}).exitCode, 2) << bad;
+    }
+
+    const fs::path huge = CopyExample(dir, "huge");
+    std::string defs;
+    for (int i = 0; i < 100000; ++i)
+        defs += "#define USER_VALUE_" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    Edit(huge, "BOARD_REVISION", "2\n" + defs);
+    const ProcessResult s = RunOrmixcfg({"--settings", huge.string()});
+    EXPECT_EQ(s.exitCode, 0) << s.err;
+    EXPECT_EQ(Count(Lines(s.out), "Unrecognized definitions \xE2\x80\xBA USER_VALUE_"), 100000);
+    const ProcessResult c = RunOrmixcfg({"--compare", kExample.string(), huge.string()});
+    EXPECT_EQ(c.exitCode, 1);
+    EXPECT_EQ(Count(Lines(c.out), "  added     Unrecognized definitions \xE2\x80\xBA USER_VALUE_"), 100000);
+}
