@@ -13,23 +13,11 @@ std::string Shown(const SettingLine& l)
     return l.value + (l.unit.empty() ? "" : " " + l.unit);
 }
 
-SettingChange::Kind KindOf(SettingLine::Kind k)
-{
-    switch (k) {
-    case SettingLine::Kind::Computed:
-        return SettingChange::Kind::Computed;
-    case SettingLine::Kind::Warning:
-        return SettingChange::Kind::Warning;
-    default:
-        return SettingChange::Kind::Setting;
-    }
-}
-
 SettingChange ChangeOf(SettingChange::What what, const SettingLine& l)
 {
     SettingChange c;
     c.what = what;
-    c.kind = KindOf(l.kind);
+    c.kind = static_cast<SettingChange::Kind>(l.kind);
     c.module = l.module;
     c.name = l.name;
     c.kindName = l.kindName;
@@ -119,17 +107,7 @@ std::vector<const SettingLine*> OfKind(const SettingsList& list, SettingLine::Ki
 
 const char* SettingChange::KindText(Kind k)
 {
-    switch (k) {
-    case Kind::Setting:
-        return "setting";
-    case Kind::Computed:
-        return "computed";
-    case Kind::Warning:
-        return "warning";
-    case Kind::Register:
-        return "register";
-    }
-    return "";
+    return k == Kind::Register ? "register" : SettingLine::KindText(static_cast<SettingLine::Kind>(k));
 }
 
 std::string SettingChange::Setting() const

@@ -10,7 +10,10 @@
 
 struct SettingChange {
     enum class What { Changed, Added, Removed };
-    enum class Kind { Setting, Computed, Warning, Register };
+    // The kinds of a settings line, and registers.
+    enum class Kind { Setting = static_cast<int>(SettingLine::Kind::Setting),
+                      Computed = static_cast<int>(SettingLine::Kind::Computed),
+                      Warning = static_cast<int>(SettingLine::Kind::Warning), Register };
     What what = What::Changed;
     Kind kind = Kind::Setting;
     std::string module;   // display name

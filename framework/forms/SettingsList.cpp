@@ -69,8 +69,6 @@ ComputedValue ComputedOf(CModule& m, FormNode& n, int id, const std::string& fal
     return v;
 }
 
-void CountNames(const FormNode& n, bool headed, int& named, int& unnamed);
-
 bool HasOwnName(const CSetCtrl& c)
 {
     return !Clean(c.Caption(), false).empty() || !Clean(c.Label(), false).empty();
@@ -89,16 +87,6 @@ bool HasWord(const std::string& s)
     return false;
 }
 
-// A text that names the inputs after it in its row, as "Req16: LocalPlus" does in a table of
-// two records a row; a figure at the end of a row names nothing.
-bool NamesInputsAfter(const FormNode& row, size_t index)
-{
-    int named = 0, unnamed = 0;
-    for (size_t i = index + 1; i < row.children.size(); ++i)
-        CountNames(*row.children[i], true, named, unnamed);
-    return named + unnamed > 0;
-}
-
 // The settings below a node that have a name of their own, and those that have none.
 void CountNames(const FormNode& n, bool headed, int& named, int& unnamed)
 {
@@ -112,6 +100,16 @@ void CountNames(const FormNode& n, bool headed, int& named, int& unnamed)
         CountNames(*c, headed, named, unnamed);
     if (n.type == NodeType::SubDialog && n.sub)
         CountNames(n.sub->Model().root, headed, named, unnamed);
+}
+
+// A text that names the inputs after it in its row, as "Req16: LocalPlus" does in a table of
+// two records a row; a figure at the end of a row names nothing.
+bool NamesInputsAfter(const FormNode& row, size_t index)
+{
+    int named = 0, unnamed = 0;
+    for (size_t i = index + 1; i < row.children.size(); ++i)
+        CountNames(*row.children[i], true, named, unnamed);
+    return named + unnamed > 0;
 }
 
 // Walks a form in window order and names every visible setting by the groups around it, the row
@@ -323,8 +321,9 @@ private:
             l.byProgram = mo->HasHandlers();
             if (reg)
                 mask = mo->Field().Write(0, 0xFFFFFFFFu);
-            if (l.value.empty() && reg)
-                l.value = StrFormat("(no item for 0x%X)", mo->Field().Read(reg->value));
+            if (l.value.empty())
+                l.value = reg && !mo->HasHandlers() ? StrFormat("(no item for 0x%X)", mo->Field().Read(reg->value))
+                                                    : std::string("(none)");
         } else if (auto* v = dynamic_cast<CSetValue*>(&c)) {
             l.value = v->FormatValue(v->GetRegisterValue());
             l.byProgram = v->HasHandlers();
