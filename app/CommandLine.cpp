@@ -45,6 +45,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.compare = true;
         else if (n == "JSON")
             cl.json = true;
+        else if (n == "ALL-WARNINGS" || n == "ALLWARNINGS")
+            cl.allWarnings = true;
         else if (n == "HELP" || n == "H" || n == "?")
             cl.help = true;
         else if (n == "VERSION")
@@ -75,9 +77,12 @@ const char* UsageText()
            "  /selftest,  --selftest    exercise every module form and append to ormix_selftest.log\n"
            "  --check [--json]          validate the project and print its warnings and clocks\n"
            "                            (exit 0: no warnings, 1: warnings, 2: cannot open)\n"
+           "  --all-warnings            with --check or --report: list the warnings of every\n"
+           "                            module, also of those the project does not include\n"
+           "                            (as \"Show warnings even for non-included modules\")\n"
            "  --diff                    print what regenerating the header would change, as a\n"
            "                            unified diff (exit 0: up to date, 1: it would change,\n"
-           "                            2: cannot open)\n"
+           "                            2: cannot open, or a module refuses the save)\n"
            "  --report [--json]         print every computed value with its derivation and each\n"
            "                            module's summary (exit codes as --check)\n"
            "  --settings [--json]       list every setting with its value, the values computed\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     bool settings = false;
     bool compare = false;
     bool json = false;
+    bool allWarnings = false; // --check and --report: also the warnings of modules not included
     bool help = false;
     bool version = false;
     std::vector<std::string> unknownSwitches;

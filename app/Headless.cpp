@@ -78,7 +78,8 @@ int RunCheck(const CommandLine& cl)
             errors.push_back({{}, "'" + path + "' is write-protected"});
 
     const ClockSummary clocks = ClockSummary::Of(doc);
-    const auto& warnings = doc.Warnings();
+    // What the warnings list shows: the warnings of included modules, or all with --all-warnings.
+    const std::vector<const WarningEntry*> warnings = doc.ShownWarnings(cl.allWarnings);
     if (cl.json) {
         QJsonObject root;
         root["project"] = QString::fromStdString(doc.GetProjectName());
@@ -94,12 +95,13 @@ int RunCheck(const CommandLine& cl)
         put("pci", clocks.pci);
         root["clocks"] = c;
         QJsonArray list;
-        for (const auto& w : warnings) {
+        for (const WarningEntry* w : warnings) {
             QJsonObject o;
             o["module"] = QString::fromStdString(w->module ? w->module->DisplayName() : std::string());
             o["id"] = static_cast<qint64>(w->id);
             o["text"] = QString::fromStdString(w->text);
             o["link"] = QString::fromStdString(w->link);
+            o["included"] = IsWarningOfIncludedModule(*w);
             list.append(o);
         }
         root["warnings"] = list;
@@ -115,7 +117,7 @@ int RunCheck(const CommandLine& cl)
     } else {
         for (const Problem& e : errors)
             std::printf("Error: %s%s%s\n", e.module.c_str(), e.module.empty() ? "" : ": ", e.text.c_str());
-        for (const auto& w : warnings)
+        for (const WarningEntry* w : warnings)
             std::printf("%s: %s\n", w->module ? w->module->DisplayName().c_str() : "?", w->text.c_str());
         if (!warnings.empty() || !errors.empty())
             std::printf("\n");

@@ -82,7 +82,8 @@ int RunReport(const CommandLine& cl)
         if (m->IsIncluded())
             modules.push_back(Collect(m));
     const ClockSummary clocks = ClockSummary::Of(doc);
-    const auto& warnings = doc.Warnings();
+    // The same filter as --check and the warnings list (--all-warnings: every module's).
+    const std::vector<const WarningEntry*> warnings = doc.ShownWarnings(cl.allWarnings);
 
     if (cl.json) {
         QJsonObject root;
@@ -113,11 +114,12 @@ int RunReport(const CommandLine& cl)
         }
         root["modules"] = list;
         QJsonArray warn;
-        for (const auto& w : warnings) {
+        for (const WarningEntry* w : warnings) {
             QJsonObject o;
             o["module"] = Q(w->module ? w->module->DisplayName() : std::string());
             o["id"] = static_cast<qint64>(w->id);
             o["text"] = Q(w->text);
+            o["included"] = IsWarningOfIncludedModule(*w);
             warn.append(o);
         }
         root["warnings"] = warn;
@@ -142,7 +144,7 @@ int RunReport(const CommandLine& cl)
         }
         if (!warnings.empty()) {
             std::printf("\nWarnings:\n");
-            for (const auto& w : warnings)
+            for (const WarningEntry* w : warnings)
                 std::printf("  %s: %s\n", w->module ? w->module->DisplayName().c_str() : "?", w->text.c_str());
         }
     }

@@ -63,7 +63,7 @@ ComputedValue ComputedOf(CModule& m, FormNode& n, int id, const std::string& fal
     v.text = n.text;
     v.why = m.GetDerivation(id);
     v.unit = n.unit.empty() && v.why ? derivation::ResultUnit(*v.why) : n.unit;
-    v.value = m.ShownValue(id);
+    v.value = m.ShownValue(id, n.text);
     if (!v.value)
         v.value = derivation::ParseShown(n.text);
     return v;
@@ -459,8 +459,11 @@ std::vector<ComputedValue> ComputedValues(CModule& module)
     module.UpdateControlStates();
     std::vector<ComputedValue> out;
     module.ForEachComputed([&](FormNode& n, int id) {
-        if (n.IsVisibleInTree())
+        if (n.IsVisibleInTree()) {
             out.push_back(ComputedOf(module, n, id, "Value"));
+            // --report names each value by its row (a grid's row and column, or its own caption).
+            out.back().caption = module.DisplayCaption(id);
+        }
     });
     return out;
 }
