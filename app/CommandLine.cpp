@@ -8,7 +8,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
 {
     CommandLine cl;
     bool pathTaken = false;
-    for (const std::string& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         bool isSwitch = false;
         std::string name;
         if (a.size() > 1 && (a[0] == '/' || a[0] == '-')) {
@@ -28,6 +29,23 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             continue;
         }
         std::string n = ormix::ToUpper(name);
+        // A file name follows its switch, as the next word or after '='.
+        std::string* value = nullptr;
+        const size_t eq = n.find('=');
+        const std::string key = n.substr(0, eq);
+        if (key == "SVG")
+            value = &cl.svgPath;
+        else if (key == "HTML")
+            value = &cl.htmlPath;
+        if (value) {
+            if (eq != std::string::npos)
+                *value = name.substr(eq + 1);
+            else if (i + 1 < args.size())
+                *value = args[++i];
+            if (value->empty())
+                cl.missingValues.push_back(a);
+            continue;
+        }
         if (n == "SELFTEST")
             cl.selftest = true;
         else if (n == "REPROCESS")
@@ -38,6 +56,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.diff = true;
         else if (n == "REPORT")
             cl.report = true;
+        else if (n == "CLOCK-TREE" || n == "CLOCKTREE")
+            cl.clockTree = true;
         else if (n == "JSON")
             cl.json = true;
         else if (n == "HELP" || n == "H" || n == "?")
@@ -75,6 +95,11 @@ const char* UsageText()
            "                            2: cannot open)\n"
            "  --report [--json]         print every computed value with its derivation and each\n"
            "                            module's summary (exit codes as --check)\n"
+           "  --report --html FILE      write the configuration report as one HTML page: target,\n"
+           "                            clock tree, pins, every included module and the warnings\n"
+           "                            (exit codes as --check; 2 also when FILE cannot be written)\n"
+           "  --clock-tree [--svg FILE] print the clock tree, or write it to FILE as an SVG drawing\n"
+           "                            (exit 0: done, 2: cannot open or FILE cannot be written)\n"
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"

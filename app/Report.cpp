@@ -1,10 +1,15 @@
 #include "app/Report.h"
 
 #include "app/ClockSummary.h"
+#include "app/HtmlReport.h"
 #include "app/ProjDoc.h"
+#include "app/ReportData.h"
+#include "core/ClockGraph.h"
 #include "core/ProgramInfo.h"
+#include "core/SafeFile.h"
 #include "core/SavePreview.h"
 #include "forms/Module.h"
+#include "modules/system/ClockGraphBuilder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,66 +19,6 @@
 #include <optional>
 
 namespace {
-
-struct Value {
-    int id = 0;
-    std::string caption, text, unit;
-    std::optional<double> value;
-    const Derivation* why = nullptr;
-};
-
-struct ModuleReport {
-    CModuleBase* module = nullptr;
-    std::vector<Value> values;
-    std::vector<std::string> summary;
-};
-
-std::string Caption(const FormNode& n)
-{
-    std::string c = n.label.empty() ? std::string("Value") : n.label;
-    while (!c.empty() && (c.back() == ':' || c.back() == ' '))
-        c.pop_back();
-    return c;
-}
-
-ModuleReport Collect(CModuleBase* m)
-{
-    ModuleReport r;
-    r.module = m;
-    if (auto* cm = dynamic_cast<CModule*>(m)) {
-        // The summary reads the enabling states, as a save does.
-        cm->UpdateControlStates();
-        cm->ForEachComputed([&](FormNode& n, int id) {
-            if (!n.IsVisibleInTree())
-                return;
-            Value v;
-            v.id = id;
-            v.caption = Caption(n);
-            v.text = n.text;
-            v.why = cm->GetDerivation(id);
-            v.unit = n.unit.empty() && v.why ? derivation::ResultUnit(*v.why) : n.unit;
-            v.value = cm->ShownValue(id);
-            if (!v.value)
-                v.value = derivation::ParseShown(n.text);
-            r.values.push_back(v);
-        });
-    }
-    std::string text = BuildSummaryText(m->SummaryItems());
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        const size_t text0 = line.find_first_not_of(' ');
-        if (text0 != std::string::npos)
-            r.summary.push_back(line.substr(text0));
-        start = end + 1;
-    }
-    return r;
-}
 
 QString Q(const std::string& s)
 {
@@ -108,12 +53,15 @@ int RunReport(const CommandLine& cl)
     doc.SetSecondary(true);
     if (!doc.OpenProject(cl.projectPath))
         return 2;
-    doc.ValidateAll(true);
-
-    std::vector<ModuleReport> modules;
-    for (CModuleBase* m : doc.Modules())
-        if (m->IsIncluded())
-            modules.push_back(Collect(m));
+    if (!cl.htmlPath.empty()) {
+        std::string error;
+        if (!ormix::WriteExportFile(cl.htmlPath, HtmlReport(doc), error)) {
+            std::fprintf(stderr, "ormixcfg: %s\n", error.c_str());
+            return 2;
+        }
+        return doc.Warnings().empty() ? 0 : 1;
+    }
+    const std::vector<ModuleReport> modules = CollectIncluded(doc);
     const ClockSummary clocks = ClockSummary::Of(doc);
     const auto& warnings = doc.Warnings();
 
@@ -160,12 +108,7 @@ int RunReport(const CommandLine& cl)
         for (const auto& r : modules) {
             std::printf("\n%s\n", r.module->Title().c_str());
             for (const auto& v : r.values) {
-                std::string shown = v.text;
-                // Values whose unit stands beside them on the form read with it here.
-                const bool hasUnit = shown.size() >= v.unit.size()
-                    && shown.compare(shown.size() - v.unit.size(), v.unit.size(), v.unit) == 0;
-                if (!v.unit.empty() && !shown.empty() && !hasUnit)
-                    shown += " " + v.unit;
+                const std::string shown = v.Shown();
                 std::printf("  %s: %s\n", v.caption.c_str(), shown.c_str());
                 if (v.why && !v.why->Empty())
                     std::printf("    = %s\n", derivation::Explain(*v.why, shown).c_str());
@@ -186,6 +129,29 @@ int RunReport(const CommandLine& cl)
     }
     std::fflush(stdout);
     return warnings.empty() ? 0 : 1;
+}
+
+int RunClockTree(const CommandLine& cl)
+{
+    CProjDoc doc;
+    doc.SetProgramFolder(ProgramFolder());
+    // A drawing reads only: no lock, so it also works beside an open editor.
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    doc.ValidateAll(true);
+    const ClockGraph graph = BuildClockGraph(doc);
+    if (cl.svgPath.empty()) {
+        std::fputs(clockgraph::Text(graph).c_str(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    std::string error;
+    if (!ormix::WriteExportFile(cl.svgPath, clockgraph::Svg(graph), error)) {
+        std::fprintf(stderr, "ormixcfg: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 int RunDiff(const CommandLine& cl)

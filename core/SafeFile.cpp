@@ -1,6 +1,7 @@
 #include "core/SafeFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,22 @@ bool ReplaceFile(const std::string& path, const std::string& data, const Replace
     if (ok)
         SyncFolder(folder);
     return ok;
+}
+
+bool WriteExportFile(const std::string& path, const std::string& data, std::string& error)
+{
+    error.clear();
+    if (path == "-") {
+        if (std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0)
+            return true;
+        error = std::string("Can not write to standard output: ") + std::strerror(errno);
+        return false;
+    }
+    int err = 0;
+    if (ReplaceFile(path, data, {}, err))
+        return true;
+    error = "Can not write " + path + ": " + std::strerror(err);
+    return false;
 }
 
 bool OverwriteInPlace(const std::string& path, const std::string& data, int& err)

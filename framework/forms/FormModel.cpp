@@ -34,6 +34,27 @@ bool FormNode::IsVisibleInTree() const
 
 namespace {
 
+std::string WithoutColon(std::string c)
+{
+    while (!c.empty() && (c.back() == ':' || c.back() == ' '))
+        c.pop_back();
+    return c;
+}
+
+} // namespace
+
+std::string DisplayCaption(const FormNode& n)
+{
+    std::string c = WithoutColon(n.label);
+    if (c.empty() && n.parent && n.parent->type == NodeType::GridRow)
+        for (const auto& cell : n.parent->children)
+            if (cell->type == NodeType::Static)
+                return WithoutColon(cell->text);
+    return c;
+}
+
+namespace {
+
 FormNode* FindIn(FormNode& n, int id)
 {
     if (n.id == id && id != 0 && n.type != NodeType::Column && n.type != NodeType::Row

@@ -66,6 +66,10 @@ struct FormNode {
     bool IsVisibleInTree() const;
 };
 
+// What a computed display is called: its label without the colon, or in a table row without
+// labels the row's first text ("SCL Frequency"); empty when it has neither.
+std::string DisplayCaption(const FormNode& n);
+
 struct FormModel {
     FormNode root;
     FormModel() { root.type = NodeType::Column; }

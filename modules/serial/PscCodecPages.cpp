@@ -1,5 +1,6 @@
 #include "modules/serial/PscCodecPages.h"
 
+#include "core/ClockSource.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
@@ -226,7 +227,8 @@ void CPscCodecPage::Recalculate()
         ShowFrequency(IDC_C_SOURCE_FREQ, c.source, c.fromPsc1 ? "PSC1 BitClk" : "OFF");
         ShowFrequency(IDC_C_BITCLK, c.bit, c.fromPsc1 ? "PSC1-derived" : "OFF", &m_bitClkText);
         ShowFrequency(IDC_C_FRAME, c.frame, c.fromPsc1 ? "PSC1-derived" : "OFF", &m_frameText);
-        const DerivationTerm source{"Source Clock", c.source, "Hz", c.fromPsc1 ? "ormix:PSC1/PSC" : "ormix:CDM/CDM/1058"};
+        const DerivationTerm source{"Source Clock", c.source, "Hz",
+                                    c.fromPsc1 ? "ormix:PSC1/PSC" : MclkTerm(m_psc.Document(), m_psc.Index()).link};
         const DerivationTerm bitDiv{"Bit Clock Divider", static_cast<double>(m_psc.BitClockDivider()), "",
                                     m_psc.MakeLinkAddress(FullId(IDC_C_BITDIV))};
         const DerivationTerm fsDiv{"Frame Sync Divider", static_cast<double>(m_psc.FrameSyncDivider()), "",
@@ -261,7 +263,7 @@ void CPscCodecPage::Recalculate()
     ShowTime(IDC_S_DTL, ipb > 0 ? static_cast<float>(m_psc.CounterTimer()) / ipb : 0.0f, nullptr, &m_dtlText);
     if (sck > 0)
         m_psc.SetDerivation(FullId(IDC_S_SCK), {"{MCLK} / {SCK Clock Divider}",
-                                                {{"MCLK", mclk, "Hz", "ormix:CDM/CDM/1058"},
+                                                {{"MCLK", mclk, "Hz", MclkTerm(m_psc.Document(), m_psc.Index()).link},
                                                  {"SCK Clock Divider", static_cast<double>(bitDiv), "",
                                                   m_psc.MakeLinkAddress(FullId(IDC_S_BITDIV))}},
                                                 ""});

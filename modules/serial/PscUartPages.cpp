@@ -1,5 +1,6 @@
 #include "modules/serial/PscUartPages.h"
 
+#include "core/ClockSource.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
@@ -378,7 +379,8 @@ void CPscIrdaPage::Recalculate()
     ShowFrequency(IDC_IRDA_CLK, irda, zero, &m_irdaClk);
     ShowFrequency(IDC_MODE_FREQ, ModeFrequencyHz(), zero, &m_modeFreq);
     if (irda > 0) {
-        const std::string srcLink = m_ext.IsChecked() ? "ormix:CDM/CDM/1028" : "ormix:CDM/CDM/1058";
+        const std::string srcLink = m_ext.IsChecked() ? ClockTerm(m_psc.Document(), IClockSource::FRACTIONAL).link
+                                                        : MclkTerm(m_psc.Document(), m_psc.Index()).link;
         m_psc.SetDerivation(FullId(IDC_IRDA_CLK),
                             {"{Source Clock} / {IrDA Clock Divider}",
                              {{"Source Clock", src, "Hz", srcLink},
