@@ -69,7 +69,7 @@ int Layout::NodeAt(double x, double y, bool* onLabel) const
 
 namespace {
 
-constexpr double kMargin = 10, kRowGap = 8, kArrow = 6, kMinBox = 80;
+constexpr double kMargin = 10, kRowGap = 6, kMinBox = 80, kBusIndent = 14;
 
 struct Tree {
     std::vector<std::vector<int>> children;
@@ -91,6 +91,24 @@ Tree TreeOf(const ClockGraph& g)
     return t;
 }
 
+// The nodes depth first, each before its children, with their depths.
+std::vector<std::pair<int, int>> PreOrder(const ClockGraph& g)
+{
+    const Tree t = TreeOf(g);
+    std::vector<std::pair<int, int>> out, stack;
+    for (auto it = t.roots.rbegin(); it != t.roots.rend(); ++it)
+        stack.push_back({*it, 0});
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        out.push_back({node, depth});
+        const auto& kids = t.children[static_cast<size_t>(node)];
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back({*it, depth + 1});
+    }
+    return out;
+}
+
 } // namespace
 
 double TitleWidth(const ClockNode& n, const Metrics& m)
@@ -98,89 +116,50 @@ double TitleWidth(const ClockNode& n, const Metrics& m)
     return m.textWidth(n.title, true) + (n.caption.empty() ? 0 : m.textWidth(" " + n.caption, false));
 }
 
-namespace {
-
-} // namespace
-
 Layout LayOut(const ClockGraph& g, const Metrics& m)
 {
     Layout l;
     const size_t n = g.nodes.size();
     l.nodes.resize(n);
     l.labels.resize(n);
-    l.busX.resize(n);
-    if (n == 0) {
-        l.width = 2 * kMargin;
-        l.height = m.top + 2 * kMargin;
-        return l;
-    }
-    const double pad = l.pad;
-    const double lh = m.lineHeight;
+    l.edges.resize(n);
+    const double pad = l.pad, lh = m.lineHeight;
     const double boxH = 2 * lh + 2 * pad;
+    const std::vector<std::pair<int, int>> rows = PreOrder(g);
 
-    std::vector<int> depth(n);
+    // Every depth has one indent, wide enough for the widest label that stands in it.
     int maxDepth = 0;
-    for (size_t i = 0; i < n; ++i) {
-        depth[i] = g.Depth(static_cast<int>(i));
-        maxDepth = std::max(maxDepth, depth[i]);
-    }
-    std::vector<double> colW(static_cast<size_t>(maxDepth) + 1, kMinBox), labelW(colW.size(), 0);
-    for (size_t i = 0; i < n; ++i) {
-        const ClockNode& c = g.nodes[i];
-        const size_t d = static_cast<size_t>(depth[i]);
-        const double w = std::max(TitleWidth(c, m), m.textWidth(c.value, true));
-        colW[d] = std::max(colW[d], w + 2 * pad);
-        if (c.parent >= 0)
-            labelW[d] = std::max(labelW[d], m.textWidth(c.edgeLabel, false));
-    }
-    std::vector<double> colX(colW.size(), kMargin);
-    for (size_t d = 1; d < colW.size(); ++d)
-        colX[d] = colX[d - 1] + colW[d - 1] + std::max(36.0, 4 * pad + labelW[d] + kArrow);
+    for (const auto& [node, depth] : rows)
+        maxDepth = std::max(maxDepth, depth);
+    std::vector<double> labelW(static_cast<size_t>(maxDepth) + 1, 0), x(labelW.size(), kMargin);
+    for (const auto& [node, depth] : rows)
+        if (g.nodes[static_cast<size_t>(node)].parent >= 0)
+            labelW[static_cast<size_t>(depth)] =
+                std::max(labelW[static_cast<size_t>(depth)], m.textWidth(g.nodes[static_cast<size_t>(node)].edgeLabel, false));
+    for (size_t d = 1; d < x.size(); ++d)
+        x[d] = x[d - 1] + std::max(40.0, kBusIndent + 3 * pad + labelW[d] + l.arrow);
 
-    // Rows: each leaf takes the next one; a parent stands level with its first child, so the
-    // main path of a chain is a straight line.
-    const Tree t = TreeOf(g);
-    const auto& children = t.children;
-    double nextY = m.top + kMargin;
-    std::vector<double> rowY(n, 0);
-    // Depth first without recursion: a node's row is known once its first child has one.
-    for (int root : t.roots) {
-        std::vector<std::pair<int, size_t>> stack{{root, 0}};
-        while (!stack.empty()) {
-            auto& [node, next] = stack.back();
-            const auto& kids = children[static_cast<size_t>(node)];
-            if (kids.empty()) {
-                rowY[static_cast<size_t>(node)] = nextY;
-                nextY += boxH + kRowGap;
-                stack.pop_back();
-                continue;
-            }
-            if (next < kids.size()) {
-                const int child = kids[next++];
-                stack.push_back({child, 0});
-                continue;
-            }
-            rowY[static_cast<size_t>(node)] = rowY[static_cast<size_t>(kids.front())];
-            stack.pop_back();
-        }
-    }
-
-    double right = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t d = static_cast<size_t>(depth[i]);
-        l.nodes[i] = {colX[d], rowY[i], colW[d], boxH};
-        l.busX[i] = colX[d] + colW[d] + 2 * pad;
-        right = std::max(right, colX[d] + colW[d]);
+    double y = m.top + kMargin, right = 0;
+    for (const auto& [node, depth] : rows) {
+        const ClockNode& c = g.nodes[static_cast<size_t>(node)];
+        const double w = std::max(kMinBox, std::max(TitleWidth(c, m), m.textWidth(c.value, true)) + 2 * pad);
+        l.nodes[static_cast<size_t>(node)] = {x[static_cast<size_t>(depth)], y, w, boxH};
+        l.order.push_back(node);
+        right = std::max(right, x[static_cast<size_t>(depth)] + w);
+        y += boxH + kRowGap;
     }
     for (size_t i = 0; i < n; ++i) {
         const int p = g.nodes[i].parent;
-        if (p < 0)
+        if (p < 0 || static_cast<size_t>(p) >= i)
             continue;
-        const Box& b = l.nodes[i];
-        l.labels[i] = {l.busX[static_cast<size_t>(p)] + pad, b.y + b.h / 2 - lh - 1, m.textWidth(g.nodes[i].edgeLabel, false), lh};
+        const Box& from = l.nodes[static_cast<size_t>(p)];
+        const Box& to = l.nodes[i];
+        const double bus = from.x + kBusIndent, cy = to.y + to.h / 2;
+        l.edges[i] = {{bus, from.y + from.h}, {bus, cy}, {to.x, cy}};
+        l.labels[i] = {bus + pad, cy - lh - 1, m.textWidth(g.nodes[i].edgeLabel, false), lh};
     }
     l.width = right + kMargin;
-    l.height = nextY - kRowGap + kMargin;
+    l.height = (rows.empty() ? m.top + kMargin : y - kRowGap) + kMargin;
     return l;
 }
 
@@ -238,19 +217,20 @@ std::string Svg(const ClockGraph& g, const SvgOptions& o)
                    Num(kMargin).c_str(), Num(kMargin + lh + base).c_str());
 
     for (size_t i = 0; i < g.nodes.size(); ++i) {
-        const ClockNode& c = g.nodes[i];
-        if (c.parent < 0)
+        const std::vector<Point>& e = l.edges[i];
+        if (e.size() < 2)
             continue;
-        const Box& from = l.nodes[static_cast<size_t>(c.parent)];
-        const Box& to = l.nodes[i];
-        const double fy = from.y + from.h / 2, ty = to.y + to.h / 2, bus = l.busX[static_cast<size_t>(c.parent)];
-        s += StrFormat("<path d=\"M%s %sH%sV%sH%s\" fill=\"none\" stroke=\"#707070\"/>\n", Num(from.x + from.w).c_str(),
-                       Num(fy).c_str(), Num(bus).c_str(), Num(ty).c_str(), Num(to.x - kArrow).c_str());
-        s += StrFormat("<path d=\"M%s %sl%s %sv%sz\" fill=\"#707070\"/>\n", Num(to.x).c_str(), Num(ty).c_str(),
-                       Num(-kArrow).c_str(), Num(-kArrow / 2).c_str(), Num(kArrow).c_str());
+        std::string d = "M" + Num(e[0].x) + " " + Num(e[0].y);
+        for (size_t k = 1; k + 1 < e.size(); ++k)
+            d += "L" + Num(e[k].x) + " " + Num(e[k].y);
+        const Point end = e.back();
+        d += "L" + Num(end.x - l.arrow) + " " + Num(end.y);
+        s += "<path d=\"" + d + "\" fill=\"none\" stroke=\"#707070\"/>\n";
+        s += StrFormat("<path d=\"M%s %sl%s %sv%sz\" fill=\"#707070\"/>\n", Num(end.x).c_str(), Num(end.y).c_str(),
+                       Num(-l.arrow).c_str(), Num(-l.arrow / 2).c_str(), Num(l.arrow).c_str());
         const Box& lb = l.labels[i];
         s += StrFormat("<text x=\"%s\" y=\"%s\" fill=\"#303030\">%s</text>\n", Num(lb.x).c_str(),
-                       Num(lb.y + base).c_str(), XmlEscape(c.edgeLabel).c_str());
+                       Num(lb.y + base).c_str(), XmlEscape(g.nodes[i].edgeLabel).c_str());
     }
 
     for (size_t i = 0; i < g.nodes.size(); ++i) {
@@ -262,14 +242,7 @@ std::string Svg(const ClockGraph& g, const SvgOptions& o)
         if (!href.empty())
             s += "<a href=\"" + XmlEscape(href) + "\">\n";
         s += c.included ? "<g>\n" : "<g opacity=\"0.45\">\n";
-        std::string tip = c.title + (c.caption.empty() ? "" : " " + c.caption) + ": " + c.value;
-        if (!c.included)
-            tip += " (module not included)";
-        if (!c.why.empty())
-            tip += "\n" + c.why;
-        if (warn)
-            tip += "\n" + c.warning;
-        s += "<title>" + XmlEscape(tip) + "</title>\n";
+        s += "<title>" + XmlEscape(Tooltip(c)) + "</title>\n";
         s += StrFormat("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" rx=\"4\" fill=\"%s\" stroke=\"%s\"%s%s/>\n",
                        Num(b.x).c_str(), Num(b.y).c_str(), Num(b.w).c_str(), Num(b.h).c_str(),
                        warn ? "#fff0f0" : "#ffffff", warn ? "#800000" : "#404040", warn ? " stroke-width=\"2\"" : "",
@@ -288,35 +261,41 @@ std::string Svg(const ClockGraph& g, const SvgOptions& o)
     return s;
 }
 
+std::string Name(const ClockNode& n)
+{
+    return n.title + (n.caption.empty() ? "" : " " + n.caption);
+}
+
+std::string Tooltip(const ClockNode& n)
+{
+    std::string tip = Name(n) + ": " + n.value;
+    if (!n.included)
+        tip += "\n(module not included)";
+    if (!n.why.empty())
+        tip += "\n" + n.why;
+    if (!n.warning.empty())
+        tip += "\n" + n.warning;
+    return tip;
+}
+
 std::string Text(const ClockGraph& g)
 {
     std::string s;
     if (!g.title.empty())
         s += "Clock tree of " + g.title + "\n";
-    // Depth first, in the order the layout draws the rows.
-    const Tree t = TreeOf(g);
-    const auto& children = t.children;
-    std::vector<std::pair<int, int>> stack; // node, depth
-    for (auto it = t.roots.rbegin(); it != t.roots.rend(); ++it)
-        stack.push_back({*it, 0});
-    while (!stack.empty()) {
-        const auto [i, depth] = stack.back();
-        stack.pop_back();
+    for (const auto& [i, depth] : PreOrder(g)) {
         const ClockNode& c = g.nodes[static_cast<size_t>(i)];
         const std::string indent(static_cast<size_t>(depth) * 2, ' ');
         s += indent;
         if (c.parent >= 0)
             s += c.edgeLabel + "  ";
-        s += c.title + (c.caption.empty() ? "" : " " + c.caption) + ": " + c.value;
+        s += Name(c) + ": " + c.value;
         if (!c.included)
             s += " (not included)";
         s += "\n";
         for (const std::string& w : Split(c.warning, '\n'))
             if (!w.empty())
                 s += indent + "  ! " + w + "\n";
-        const auto& kids = children[static_cast<size_t>(i)];
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back({*it, depth + 1});
     }
     return s;
 }

@@ -49,12 +49,19 @@ struct Metrics {
     double top = 0; // room above the tree (a title line)
 };
 
+struct Point {
+    double x = 0, y = 0;
+};
+
 struct Layout {
     std::vector<Box> nodes;  // per node
     std::vector<Box> labels; // per node: its edge label (w 0 when the node has no edge)
-    std::vector<double> busX; // per node: where the lines to its children turn down
+    // Per node: the line from its parent, ending at the node's box (empty for a source).
+    std::vector<std::vector<Point>> edges;
+    std::vector<int> order; // the nodes from top to bottom
     double width = 0, height = 0;
     double pad = 6;
+    double arrow = 6; // length of the arrow head at the end of an edge
     // The node or edge label at a point (labels first): node index, or -1.
     int NodeAt(double x, double y, bool* onLabel = nullptr) const;
 };
@@ -62,7 +69,9 @@ struct Layout {
 // The width of a node's first line: its title in bold, then its caption.
 double TitleWidth(const ClockNode& node, const Metrics& metrics);
 
-// Columns by depth, one row per leaf in tree order; a parent sits level with its first child.
+// One row per node in tree order, indented by depth; the line from a parent runs down its
+// left side and turns right into the child's box, with the edge label above that last stretch.
+// Narrow enough for a form and for a printed page.
 Layout LayOut(const ClockGraph& graph, const Metrics& metrics);
 
 // An estimate of text widths in the SVG's sans-serif font, for a layout without a toolkit.
@@ -78,6 +87,11 @@ struct SvgOptions {
 
 // The tree as one SVG document: boxes, lines with their labels, a tooltip per node.
 std::string Svg(const ClockGraph& graph, const SvgOptions& options = {});
+
+// "PSC1 UART Baud Rate": title and caption.
+std::string Name(const ClockNode& node);
+// What a node's tooltip says: name and value, how the value came about, its warnings.
+std::string Tooltip(const ClockNode& node);
 
 // The tree as indented text, one clock a line:
 //   "    ÷ 4  XL Bus Clock: 132 MHz", with "(not included)" and "! warning" marks.

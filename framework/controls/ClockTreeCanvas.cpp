@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -133,32 +134,31 @@ void CClockTreeCanvas::paintEvent(QPaintEvent*)
     QFont bold = font();
     bold.setBold(true);
     const double pad = m_layout.pad;
-    const double arrow = 6;
+    const double arrow = m_layout.arrow;
 
     for (size_t i = 0; i < m_graph.nodes.size(); ++i) {
-        const ClockNode& n = m_graph.nodes[i];
-        if (n.parent < 0)
+        const std::vector<clockgraph::Point>& e = m_layout.edges[i];
+        if (e.size() < 2)
             continue;
-        const QRectF from = NodeRect(n.parent), to = NodeRect(static_cast<int>(i));
-        const double bus = m_layout.busX[static_cast<size_t>(n.parent)];
-        const double fy = from.center().y(), ty = to.center().y();
         QPainterPath line;
-        line.moveTo(from.right(), fy);
-        line.lineTo(bus, fy);
-        line.lineTo(bus, ty);
-        line.lineTo(to.left() - arrow, ty);
+        line.moveTo(e[0].x, e[0].y);
+        for (size_t k = 1; k + 1 < e.size(); ++k)
+            line.lineTo(e[k].x, e[k].y);
+        const clockgraph::Point end = e.back();
+        line.lineTo(end.x - arrow, end.y);
         p.setPen(QPen(c.line, 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(line);
         QPainterPath head;
-        head.moveTo(to.left(), ty);
-        head.lineTo(to.left() - arrow, ty - arrow / 2);
-        head.lineTo(to.left() - arrow, ty + arrow / 2);
+        head.moveTo(end.x, end.y);
+        head.lineTo(end.x - arrow, end.y - arrow / 2);
+        head.lineTo(end.x - arrow, end.y + arrow / 2);
         head.closeSubpath();
         p.fillPath(head, c.line);
         p.setFont(font());
         p.setPen(c.text);
-        p.drawText(LabelRect(static_cast<int>(i)).adjusted(0, 0, 4, 0), Qt::AlignLeft | Qt::AlignVCenter, Q(n.edgeLabel));
+        p.drawText(LabelRect(static_cast<int>(i)).adjusted(0, 0, 4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   Q(m_graph.nodes[i].edgeLabel));
     }
 
     for (size_t i = 0; i < m_graph.nodes.size(); ++i) {
@@ -238,14 +238,27 @@ void CClockTreeCanvas::OpenNode(int node, bool label)
         open(link, n.title + (n.caption.empty() ? "" : " " + n.caption));
 }
 
+int CClockTreeCanvas::Row(int node) const
+{
+    const auto& order = m_layout.order;
+    const auto it = std::find(order.begin(), order.end(), node);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+void CClockTreeCanvas::FocusRow(int row)
+{
+    const auto& order = m_layout.order;
+    if (!order.empty())
+        SetFocusedNode(order[static_cast<size_t>(std::clamp(row, 0, static_cast<int>(order.size()) - 1))]);
+}
+
 void CClockTreeCanvas::keyPressEvent(QKeyEvent* ev)
 {
-    const int count = static_cast<int>(m_graph.nodes.size());
-    if (count == 0) {
+    if (m_graph.nodes.empty()) {
         QWidget::keyPressEvent(ev);
         return;
     }
-    const int at = m_focus < 0 ? 0 : m_focus;
+    const int at = m_focus < 0 ? m_layout.order.front() : m_focus;
     switch (ev->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -253,10 +266,10 @@ void CClockTreeCanvas::keyPressEvent(QKeyEvent* ev)
         OpenNode(at, false);
         return;
     case Qt::Key_Down:
-        SetFocusedNode(std::min(at + 1, count - 1));
+        FocusRow(Row(at) + 1);
         return;
     case Qt::Key_Up:
-        SetFocusedNode(std::max(at - 1, 0));
+        FocusRow(Row(at) - 1);
         return;
     case Qt::Key_Left:
         SetFocusedNode(m_graph.nodes[static_cast<size_t>(at)].parent);
@@ -266,10 +279,10 @@ void CClockTreeCanvas::keyPressEvent(QKeyEvent* ev)
             SetFocusedNode(kids.front());
         return;
     case Qt::Key_Home:
-        SetFocusedNode(0);
+        FocusRow(0);
         return;
     case Qt::Key_End:
-        SetFocusedNode(count - 1);
+        FocusRow(static_cast<int>(m_layout.order.size()) - 1);
         return;
     default:
         QWidget::keyPressEvent(ev);
@@ -279,14 +292,13 @@ void CClockTreeCanvas::keyPressEvent(QKeyEvent* ev)
 
 void CClockTreeCanvas::focusInEvent(QFocusEvent* ev)
 {
-    const int count = static_cast<int>(m_graph.nodes.size());
-    if (count > 0) {
+    if (!m_graph.nodes.empty()) {
         if (ev->reason() == Qt::TabFocusReason)
-            SetFocusedNode(0);
+            FocusRow(0);
         else if (ev->reason() == Qt::BacktabFocusReason)
-            SetFocusedNode(count - 1);
+            FocusRow(static_cast<int>(m_layout.order.size()) - 1);
         else if (m_focus < 0)
-            SetFocusedNode(0);
+            FocusRow(0);
     }
     QWidget::focusInEvent(ev);
     update();
@@ -294,11 +306,11 @@ void CClockTreeCanvas::focusInEvent(QFocusEvent* ev)
 
 bool CClockTreeCanvas::focusNextPrevChild(bool next)
 {
-    // Tab walks the boxes; past the last one it leaves the drawing as usual.
+    // Tab walks the boxes from top to bottom; past the last one it leaves the drawing as usual.
     if (hasFocus()) {
-        const int to = m_focus + (next ? 1 : -1);
-        if (to >= 0 && to < static_cast<int>(m_graph.nodes.size())) {
-            SetFocusedNode(to);
+        const int to = Row(m_focus) + (next ? 1 : -1);
+        if (to >= 0 && to < static_cast<int>(m_layout.order.size())) {
+            FocusRow(to);
             return true;
         }
     }
@@ -308,17 +320,11 @@ bool CClockTreeCanvas::focusNextPrevChild(bool next)
 QString CClockTreeCanvas::TipOf(int node, bool label) const
 {
     const ClockNode& n = m_graph.nodes[static_cast<size_t>(node)];
-    QString tip;
-    if (label)
-        tip = Q(n.edgeLabel) + " \xE2\x86\x92 " + Q(n.title);
-    else
-        tip = Q(n.title) + (n.caption.empty() ? QString() : " " + Q(n.caption)) + ": " + Q(n.value);
-    if (!n.included)
-        tip += "\n(module not included)";
+    if (!label)
+        return Q(clockgraph::Tooltip(n));
+    QString tip = Q(n.edgeLabel) + " \xE2\x86\x92 " + Q(clockgraph::Name(n));
     if (!n.why.empty())
         tip += "\n" + Q(n.why);
-    if (!n.warning.empty())
-        tip += "\n" + Q(n.warning);
     return tip;
 }
 

@@ -27,6 +27,8 @@ public:
     QRectF NodeRect(int node) const;
     QRectF LabelRect(int node) const;
     int FocusedNode() const { return m_focus; }
+    // The nodes from top to bottom, the order of Tab.
+    const std::vector<int>& Order() const { return m_layout.order; }
     void SetFocusedNode(int node);
 
     std::function<void(const std::string& link, const std::string& what)> open;
@@ -46,6 +48,9 @@ protected:
 
 private:
     void Relayout();
+    // A node's place from the top, and the node at a place (clamped).
+    int Row(int node) const;
+    void FocusRow(int row);
     void OpenNode(int node, bool label);
     QString TipOf(int node, bool label) const;
 

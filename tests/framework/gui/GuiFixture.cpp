@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "app/EditorApp.h"
 #include "core/SettingsStore.h"
 #include "QtApp.h"
 #include "shell/LeftTreeView.h"
@@ -165,4 +166,42 @@ void ClearWindowSettings()
     auto w = OpenSettingsKey(kWindowPosKeyPath);
     w->remove(kPlacementValue);
     w->sync();
+}
+
+ExampleWindow::ExampleWindow(bool quorixB)
+{
+    TestApp();
+    std::string header = ReadFileBytes(std::filesystem::path(ORMIX_SOURCE_DIR) / "examples" / "fennick" / "ApplicationConfig" / "appconfig.h");
+    if (quorixB) {
+        const std::string from = "#define APPCFG_QUORIX\n", to = "#define APPCFG_QUORIXB\n";
+        const size_t at = header.find(from);
+        if (at != std::string::npos)
+            header.replace(at, from.size(), to);
+    }
+    WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h", header);
+    doc.SetProgramFolder((std::filesystem::path(ORMIX_SOURCE_DIR) / "data").string() + "/");
+    ClearWindowSettings();
+    frame = std::make_unique<CMainFrame>(doc, ClockTexts);
+    frame->resize(900, 700);
+    frame->show();
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    EXPECT_TRUE(doc.OpenProject((dir / "p").string()));
+    GuiProject::Idle();
+}
+
+ExampleWindow::~ExampleWindow()
+{
+    frame.reset();
+    doc.CloseProject();
+}
+
+CModule* ExampleWindow::Show(const std::string& name, const std::string& kind)
+{
+    auto* m = dynamic_cast<CModule*>(FindModule(&doc, name, kind));
+    if (m) {
+        frame->ShowModule(m, false);
+        GuiProject::Idle();
+    }
+    return m;
 }
