@@ -37,7 +37,7 @@ nav a { margin-right: 1em; }
   nav { display: none; }
   a { color: inherit; text-decoration: none; }
   h2, h3 { break-after: avoid; }
-  tr, li, .figure { break-inside: avoid; }
+  tr, li { break-inside: avoid; }
   .figure { overflow: visible; }
 }
 )";

@@ -287,7 +287,7 @@ std::string Text(const ClockGraph& g)
         const ClockNode& c = g.nodes[static_cast<size_t>(i)];
         const std::string indent(static_cast<size_t>(depth) * 2, ' ');
         s += indent;
-        if (c.parent >= 0)
+        if (depth > 0)
             s += c.edgeLabel + "  ";
         s += Name(c) + ": " + c.value;
         if (!c.included)

@@ -7,20 +7,20 @@
 #include <vector>
 
 struct ClockNode {
-    std::string title;   // "IP Bus Clock", or the module ("PSC1")
-    std::string caption; // what the value is in that module ("UART Baud Rate"); may be empty
-    std::string value;   // as its form shows it, or "OFF"
+    std::string title{};   // "IP Bus Clock", or the module ("PSC1")
+    std::string caption{}; // what the value is in that module ("UART Baud Rate"); may be empty
+    std::string value{};   // as its form shows it, or "OFF"
     double number = 0;   // the value in its unit (Hz, MHz, bps); 0 when off
-    std::string module;  // the module it belongs to ("PSC1")
-    std::string link;    // the display or setting behind the value
+    std::string module{};  // the module it belongs to ("PSC1")
+    std::string link{};    // the display or setting behind the value
     bool included = true; // false: its module is not written to the header (drawn faint)
-    std::string warning; // the texts of the warnings about this value, one a line
-    std::string why;     // how the value came about, in words
+    std::string warning{}; // the texts of the warnings about this value, one a line
+    std::string why{};     // how the value came about, in words
 
     // The edge from the clock it is derived from; parent -1 for a source (a crystal, a pin).
     int parent = -1;
-    std::string edgeLabel; // "÷ 4", "× 16"
-    std::string edgeLink;  // the setting that makes that factor
+    std::string edgeLabel{}; // "÷ 4", "× 16"
+    std::string edgeLink{};  // the setting that makes that factor
 };
 
 struct ClockGraph {

@@ -1,6 +1,8 @@
 // The clock tree page on the example project: made when first shown and kept, following the
 // project, opening the setting behind a box or edge label by mouse and keyboard, saving the
-// drawing, readable colours on a dark palette; and its picture for the documentation.
+// drawing, readable colours on a dark palette; and its picture for the documentation. File >
+// Export Report writes the configuration report.
+#include "app/EditorApp.h"
 #include "controls/ClockTreeCanvas.h"
 #include "controls/Colors.h"
 #include "GuiFixture.h"
@@ -8,12 +10,15 @@
 #include "modules/system/CpmCLOCKTREE.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
+#include "XmlText.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -154,10 +159,7 @@ TEST(ClockTreePage, SavesTheDrawingAsSvg)
     ASSERT_NE(save, nullptr);
     save->click();
     EXPECT_EQ(std::filesystem::path(suggested).filename(), "clocks.svg");
-    QXmlStreamReader xml(QByteArray::fromStdString(ReadFileBytes(answer)));
-    while (!xml.atEnd())
-        xml.readNext();
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(ReadXml(ReadFileBytes(answer)).error, "");
     EXPECT_TRUE(ui.asked.empty());
 
     // A folder where the file should go: a message, and nothing else happens.
@@ -180,6 +182,45 @@ TEST(ClockTreePage, ColoursReadOnADarkPalette)
     EXPECT_GE(ContrastRatio(c.warnInk, c.warnFill), kMinContrast);
     EXPECT_GE(ContrastRatio(c.line, c.back), 3.0) << "lines and borders stand out from the ground";
     EXPECT_GE(ContrastRatio(c.border, c.box), 3.0);
+}
+
+TEST(ExportReport, WritesThePageChosenInTheFileDialog)
+{
+    ExampleWindow w;
+    RecordingUi ui;
+    std::vector<CMainFrame::FileRequest> asked;
+    std::string answer = (w.dir / "board.html").string();
+    w.frame->askFileName = [&](const CMainFrame::FileRequest& r) {
+        asked.push_back(r);
+        return answer;
+    };
+    QAction* item = w.frame->Action(CMainFrame::Cmd::ExportReport);
+    EXPECT_FALSE(item->isEnabled()) << "nothing to do until the program provides the report";
+    w.frame->exportReport = [&] { ExportReport(*w.frame, w.doc); };
+    w.frame->UpdateCommandStates();
+    ASSERT_TRUE(item->isEnabled());
+    QMenu* file = w.frame->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->actions().contains(item)) << "File > Export Report...";
+
+    item->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].suffix, "html");
+    EXPECT_EQ(std::filesystem::path(asked[0].initialPath).filename(), "p-report.html");
+    const XmlText page = ReadXml(ReadFileBytes(answer));
+    EXPECT_EQ(page.error, "");
+    EXPECT_EQ(page.elements.count("svg"), 1u);
+
+    // A folder where the page should go: a message, and the folder stays.
+    answer = w.dir.str();
+    item->trigger();
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_NE(ui.asked[0].text.find("Is a directory"), std::string::npos) << ui.asked[0].text;
+    // Cancelled: nothing.
+    answer.clear();
+    item->trigger();
+    EXPECT_EQ(ui.asked.size(), 1u);
 }
 
 TEST(ClockTreePage, Screenshot)

@@ -2,6 +2,7 @@
 
 #include "app/EditorApp.h"
 #include "core/SettingsStore.h"
+#include "ExampleProject.h"
 #include "QtApp.h"
 #include "shell/LeftTreeView.h"
 #include "shell/WindowPlacement.h"
@@ -171,15 +172,8 @@ void ClearWindowSettings()
 ExampleWindow::ExampleWindow(bool quorixB)
 {
     TestApp();
-    std::string header = ReadFileBytes(std::filesystem::path(ORMIX_SOURCE_DIR) / "examples" / "fennick" / "ApplicationConfig" / "appconfig.h");
-    if (quorixB) {
-        const std::string from = "#define APPCFG_QUORIX\n", to = "#define APPCFG_QUORIXB\n";
-        const size_t at = header.find(from);
-        if (at != std::string::npos)
-            header.replace(at, from.size(), to);
-    }
-    WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h", header);
-    doc.SetProgramFolder((std::filesystem::path(ORMIX_SOURCE_DIR) / "data").string() + "/");
+    WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h", ExampleHeader(quorixB));
+    doc.SetProgramFolder(ShippedDataFolder());
     ClearWindowSettings();
     frame = std::make_unique<CMainFrame>(doc, ClockTexts);
     frame->resize(900, 700);
