@@ -43,15 +43,20 @@ QJsonObject Json(const Derivation& d)
     return o;
 }
 
+// The modes here only read: no lock, so they also work beside an open editor.
+bool OpenToRead(CProjDoc& doc, const std::string& path)
+{
+    doc.SetProgramFolder(ProgramFolder());
+    doc.SetSecondary(true);
+    return doc.OpenProject(path);
+}
+
 } // namespace
 
 int RunReport(const CommandLine& cl)
 {
     CProjDoc doc;
-    doc.SetProgramFolder(ProgramFolder());
-    // A report reads only: no lock, so it also works beside an open editor.
-    doc.SetSecondary(true);
-    if (!doc.OpenProject(cl.projectPath))
+    if (!OpenToRead(doc, cl.projectPath))
         return 2;
     if (!cl.htmlPath.empty()) {
         std::string error;
@@ -134,10 +139,7 @@ int RunReport(const CommandLine& cl)
 int RunClockTree(const CommandLine& cl)
 {
     CProjDoc doc;
-    doc.SetProgramFolder(ProgramFolder());
-    // A drawing reads only: no lock, so it also works beside an open editor.
-    doc.SetSecondary(true);
-    if (!doc.OpenProject(cl.projectPath))
+    if (!OpenToRead(doc, cl.projectPath))
         return 2;
     doc.ValidateAll(true);
     const ClockGraph graph = BuildClockGraph(doc);
@@ -157,11 +159,8 @@ int RunClockTree(const CommandLine& cl)
 int RunDiff(const CommandLine& cl)
 {
     CProjDoc doc;
-    doc.SetProgramFolder(ProgramFolder());
-    // Nothing is written: no lock, so it works beside an open editor.
-    doc.SetSecondary(true);
     doc.SetReprocess(true);
-    if (!doc.OpenProject(cl.projectPath))
+    if (!OpenToRead(doc, cl.projectPath))
         return 2;
     const SavePreview p = PreviewSave(doc);
     if (!p.ok) {

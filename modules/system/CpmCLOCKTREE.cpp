@@ -46,23 +46,14 @@ void CpmCLOCKTREE::OnFormCreated()
 void CpmCLOCKTREE::OnUpdate(void* sender, int hint, void* object)
 {
     CModule::OnUpdate(sender, hint, object);
+    if (IsRegisterWriteHint(hint) || hint == HINT_INCLUDED_CHANGED || hint == HINT_WARNING)
+        m_stale = true;
     switch (hint) {
     case HINT_SHOW_ALL:
         m_stale = true;
         // The frame shows the kept page again: draw before it appears.
         if (!sender)
             Refresh();
-        break;
-    case HINT_INCLUDED_CHANGED:
-    case HINT_VALUE_WRITTEN:
-    case HINT_LIST_WRITTEN:
-    case HINT_BIT_WRITTEN:
-    case HINT_FORM_REFRESHED:
-    case HINT_FORM_APPLIED:
-    case HINT_SUBDLG_REFRESHED:
-    case HINT_SUBDLG_APPLIED:
-    case HINT_WARNING:
-        m_stale = true;
         break;
     case HINT_IDLE:
         // After the idle validation: values and warnings are current. A hidden page waits.
