@@ -308,6 +308,7 @@ void CpmETH::Recalculate()
 
     const bool used = IsIncluded();
     const bool s = Is18Wire() && PhySetup();
+    ExplainWarningBy(IDC_WARN_MII_CLOCK, IDC_MII_SPEED);
     SetWarning(IDC_WARN_MII_CLOCK, used && mii > kMiiClockLimitHz, {}, kMiiClockHigh);
     SetWarning(IDC_MII_SPEED, used && s && (mii <= 0 || mii > kMiiClockLimitHz), {}, kMiiClockInvalid);
 }

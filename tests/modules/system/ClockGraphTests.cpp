@@ -172,6 +172,22 @@ TEST(ClockGraph, ModulesNotIncludedAndClocksThatAreOff)
     EXPECT_NE(text.find("off  PSC2 MCLK: OFF\n"), std::string::npos) << text;
 }
 
+TEST(ClockGraph, AWarningStandsOnTheValueItIsAbout)
+{
+    Example e;
+    // MII divider 13 at 66 MHz: 2.54 MHz, above the MII's 2.5 MHz.
+    FindModule(&e.doc, "FEC", "ETH")->FindRegister("MII_SPEED_INIT")->value = 13 << 1;
+    e.doc.ValidateAll(true);
+    const ClockGraph g = e.Graph();
+    const ClockNode* mii = Node(g, "FEC", "MII Speed");
+    ASSERT_NE(mii, nullptr);
+    EXPECT_EQ(mii->edgeLabel, "\xC3\xB7 26");
+    // The example sets the PHY up over the MII, so the clock is also invalid for that: both stand.
+    EXPECT_EQ(mii->warning, "Ethernet MII clock should be kept below 2.5 MHz\n"
+                            "Ethernet MII interface is to be used but the MII clock is invalid");
+    EXPECT_EQ(Node(g, "IP Bus Clock")->warning, "") << "only the value the warning is about";
+}
+
 TEST(ClockGraph, ExternalClockPinFeedsThe48MHzUsers)
 {
     Example e;
