@@ -103,5 +103,6 @@ const char* UsageText()
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"
-           "Switches may start with '/' or '-' and ignore letter case.\n";
+           "Switches may start with '/' or '-' and ignore letter case. A FILE follows its\n"
+           "switch as the next word or after '='; '-' is standard output.\n";
 }
