@@ -22,6 +22,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
                 isSwitch = true;
         }
         if (!isSwitch) {
+            cl.paths.push_back(a);
             if (!pathTaken) {
                 cl.projectPath = a;
                 pathTaken = true;
@@ -58,6 +59,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.report = true;
         else if (n == "CLOCK-TREE" || n == "CLOCKTREE")
             cl.clockTree = true;
+        else if (n == "SETTINGS")
+            cl.settings = true;
+        else if (n == "COMPARE")
+            cl.compare = true;
         else if (n == "JSON")
             cl.json = true;
         else if (n == "HELP" || n == "H" || n == "?")
@@ -100,6 +105,15 @@ const char* UsageText()
            "                            (exit codes as --check; 2 also when FILE cannot be written)\n"
            "  --clock-tree [--svg FILE] print the clock tree, or write it to FILE as an SVG drawing\n"
            "                            (exit 0: done, 2: cannot open or FILE cannot be written)\n"
+           "  --settings [--json]       list every setting with its value, the values computed\n"
+           "                            from them and the warnings, one line each; a header\n"
+           "                            alone is read as its own project, so that git can\n"
+           "                            diff headers in settings (exit 0: listed, 2: cannot\n"
+           "                            open)\n"
+           "  --compare OLD NEW [--json]\n"
+           "                            list the settings, computed values, warnings and\n"
+           "                            registers that differ between two projects or headers\n"
+           "                            (exit 0: no difference, 1: differences, 2: cannot open)\n"
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"

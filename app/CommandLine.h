@@ -5,12 +5,16 @@
 
 struct CommandLine {
     std::string projectPath;
+    // Every parameter that is not a switch, in order (the project path is the first).
+    std::vector<std::string> paths;
     bool selftest = false;
     bool reprocess = false;
     bool check = false;
     bool report = false;
     bool diff = false;
     bool clockTree = false;
+    bool settings = false;
+    bool compare = false;
     bool json = false;
     std::string svgPath;  // --svg FILE
     std::string htmlPath; // --html FILE
@@ -20,7 +24,10 @@ struct CommandLine {
     // Switches that lack their value ("--svg" at the end).
     std::vector<std::string> missingValues;
 
-    bool Headless() const { return reprocess || check || report || diff || clockTree || help || version; }
+    bool Headless() const
+    {
+        return reprocess || check || report || diff || settings || compare || clockTree || help || version;
+    }
     // Switches start with '/' or '-' (GNU "--name" too) and ignore letter case.
     static CommandLine Parse(const std::vector<std::string>& args);
     static CommandLine Parse(int argc, char** argv);

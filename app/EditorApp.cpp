@@ -13,6 +13,7 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "html/HtmlModule.h"
+#include "shell/CompareDlg.h"
 #include "shell/Dialogs.h"
 #include "shell/EditorBeacon.h"
 #include "shell/Icons.h"
@@ -124,6 +125,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
         importDlg->Open(frame.Tree()->SelectedModule());
     };
     frame.exportReport = [&] { ExportReport(frame, doc); };
+    InstallCompareCommand(frame, [] { return std::make_unique<CProjDoc>(); });
     frame.UpdateCommandStates();
 
     if (!session.Open(cl.projectPath)) {

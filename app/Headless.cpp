@@ -49,15 +49,21 @@ int RunReprocess(const CommandLine& cl)
     return 0;
 }
 
+bool OpenToRead(CProjDoc& doc, const std::string& path)
+{
+    PrepareDoc(doc);
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(path))
+        return false;
+    doc.ValidateAll(true);
+    return true;
+}
+
 int RunCheck(const CommandLine& cl)
 {
     CProjDoc doc;
-    PrepareDoc(doc);
-    // A check reads only: it takes no lock, so it also works beside an open editor.
-    doc.SetSecondary(true);
-    if (!doc.OpenProject(cl.projectPath))
+    if (!OpenToRead(doc, cl.projectPath))
         return 2;
-    doc.ValidateAll(true);
 
     // What would stop a save, as /reprocess would meet it.
     struct Problem {

@@ -66,6 +66,7 @@ std::string Row(const std::string& head, const std::string& text)
 
 std::string HtmlReport(CProjDocBase& doc)
 {
+    doc.ValidateAll(true);
     const std::vector<ModuleReport> modules = CollectIncluded(doc);
     const ClockSummary clocks = ClockSummary::Of(doc);
     const ClockGraph graph = BuildClockGraph(doc);
@@ -125,8 +126,8 @@ std::string HtmlReport(CProjDocBase& doc)
         h += "<h3 id=\"" + Anchor(m) + "\">" + E(m.Descriptor().TreeLabel()) + "</h3>\n";
         if (!r.values.empty()) {
             h += "<table>\n<tr><th>Value</th><th>Shown</th><th>How it comes about</th></tr>\n";
-            for (const ReportValue& v : r.values) {
-                const std::string shown = v.Shown();
+            for (const ComputedValue& v : r.values) {
+                const std::string shown = v.TextWithUnit();
                 const std::string why = v.why && !v.why->Empty() ? derivation::Explain(*v.why, shown) : std::string("\xE2\x80\x94");
                 h += "<tr><td>" + E(v.caption) + "</td><td>" + E(shown) + "</td><td class=\"derivation\">" + E(why)
                     + "</td></tr>\n";

@@ -1,6 +1,7 @@
 #include "app/Report.h"
 
 #include "app/ClockSummary.h"
+#include "app/Headless.h"
 #include "app/HtmlReport.h"
 #include "app/ProjDoc.h"
 #include "app/ReportData.h"
@@ -9,6 +10,7 @@
 #include "core/SafeFile.h"
 #include "core/SavePreview.h"
 #include "forms/Module.h"
+#include "forms/SettingsList.h"
 #include "modules/system/ClockGraphBuilder.h"
 
 #include <QJsonArray>
@@ -43,14 +45,6 @@ QJsonObject Json(const Derivation& d)
     return o;
 }
 
-// The modes here only read: no lock, so they also work beside an open editor.
-bool OpenToRead(CProjDoc& doc, const std::string& path)
-{
-    doc.SetProgramFolder(ProgramFolder());
-    doc.SetSecondary(true);
-    return doc.OpenProject(path);
-}
-
 } // namespace
 
 int RunReport(const CommandLine& cl)
@@ -66,6 +60,7 @@ int RunReport(const CommandLine& cl)
         }
         return doc.Warnings().empty() ? 0 : 1;
     }
+
     const std::vector<ModuleReport> modules = CollectIncluded(doc);
     const ClockSummary clocks = ClockSummary::Of(doc);
     const auto& warnings = doc.Warnings();
@@ -113,7 +108,7 @@ int RunReport(const CommandLine& cl)
         for (const auto& r : modules) {
             std::printf("\n%s\n", r.module->Title().c_str());
             for (const auto& v : r.values) {
-                const std::string shown = v.Shown();
+                const std::string shown = v.TextWithUnit();
                 std::printf("  %s: %s\n", v.caption.c_str(), shown.c_str());
                 if (v.why && !v.why->Empty())
                     std::printf("    = %s\n", derivation::Explain(*v.why, shown).c_str());
@@ -141,7 +136,6 @@ int RunClockTree(const CommandLine& cl)
     CProjDoc doc;
     if (!OpenToRead(doc, cl.projectPath))
         return 2;
-    doc.ValidateAll(true);
     const ClockGraph graph = BuildClockGraph(doc);
     if (cl.svgPath.empty()) {
         std::fputs(clockgraph::Text(graph).c_str(), stdout);
@@ -159,8 +153,11 @@ int RunClockTree(const CommandLine& cl)
 int RunDiff(const CommandLine& cl)
 {
     CProjDoc doc;
+    doc.SetProgramFolder(DataFolder());
+    // Nothing is written: no lock, so it works beside an open editor.
+    doc.SetSecondary(true);
     doc.SetReprocess(true);
-    if (!OpenToRead(doc, cl.projectPath))
+    if (!doc.OpenProject(cl.projectPath))
         return 2;
     const SavePreview p = PreviewSave(doc);
     if (!p.ok) {

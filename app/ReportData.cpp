@@ -7,26 +7,8 @@ ModuleReport CollectReport(CModuleBase* m)
 {
     ModuleReport r;
     r.module = m;
-    if (auto* cm = dynamic_cast<CModule*>(m)) {
-        // The summary reads the enabling states, as a save does.
-        cm->UpdateControlStates();
-        cm->ForEachComputed([&](FormNode& n, int id) {
-            if (!n.IsVisibleInTree())
-                return;
-            ReportValue v;
-            v.id = id;
-            v.caption = DisplayCaption(n);
-            if (v.caption.empty())
-                v.caption = "Value";
-            v.text = n.text;
-            v.why = cm->GetDerivation(id);
-            v.unit = n.unit.empty() && v.why ? derivation::ResultUnit(*v.why) : n.unit;
-            v.value = cm->ShownValue(id);
-            if (!v.value)
-                v.value = derivation::ParseShown(n.text);
-            r.values.push_back(v);
-        });
-    }
+    if (auto* cm = dynamic_cast<CModule*>(m))
+        r.values = ComputedValues(*cm);
     std::string text = BuildSummaryText(m->SummaryItems());
     size_t start = 0;
     while (start < text.size()) {
@@ -46,7 +28,6 @@ ModuleReport CollectReport(CModuleBase* m)
 
 std::vector<ModuleReport> CollectIncluded(CProjDocBase& doc)
 {
-    doc.ValidateAll(true);
     std::vector<ModuleReport> modules;
     for (CModuleBase* m : doc.Modules())
         if (m->IsIncluded())

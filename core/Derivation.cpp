@@ -225,18 +225,6 @@ bool IsRateUnit(const std::string& unit)
     return u.size() >= 2 && (u.compare(u.size() - 2, 2, "HZ") == 0 || u == "BPS" || u == "BAUD");
 }
 
-std::string WithUnit(const std::string& text, const std::string& unit)
-{
-    if (unit.empty() || text.empty())
-        return text;
-    if (text.size() >= unit.size() && text.compare(text.size() - unit.size(), unit.size(), unit) == 0)
-        return text;
-    const char last = text.back();
-    if (!(last >= '0' && last <= '9') && last != '.')
-        return text;
-    return text + " " + unit;
-}
-
 std::string Explain(const Derivation& d, const std::string& shownText, bool linkTerms)
 {
     std::string out = Words(d, [&](const std::string& n, const DerivationTerm* t) {

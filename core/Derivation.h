@@ -48,9 +48,6 @@ std::string FormatValue(double value, const std::string& unit);
 std::string ResultUnit(const Derivation& d);
 // Whether a unit is one of a frequency or a rate ("Hz", "MHz", "bps").
 bool IsRateUnit(const std::string& unit);
-// A display's text as it reads with its unit: "132" with "MHz" is "132 MHz"; a text that ends
-// in a unit of its own ("57291 bps", "OFF") or in this one stays as it is.
-std::string WithUnit(const std::string& text, const std::string& unit);
 // The whole explanation: "IP Bus Clock 66.000 MHz ÷ (32 × Divider 36) = 57.292 kHz, truncated → 57291 bps";
 // with linkTerms, the names of terms that have a link are mark-up links.
 std::string Explain(const Derivation& d, const std::string& shownText, bool linkTerms = false);

@@ -170,6 +170,8 @@ public:
     int RegisterIndex() const;
     const std::vector<std::string>& Items() const { return m_items; }
     const std::vector<uint32_t>& Table() const { return m_table; }
+    // The module's own code reads and writes the value (set and get handlers).
+    bool HasHandlers() const { return static_cast<bool>(m_get); }
     std::string SelectedText() const;
     BitField Field() const { return m_field; }
 
@@ -227,6 +229,9 @@ public:
     // Switches between hexadecimal and decimal display (the toolbar command).
     void ToggleHexDec();
 
+    BitField Field() const { return m_field; }
+    // The module's own code reads and writes the value (setter and getter).
+    bool HasHandlers() const { return static_cast<bool>(m_getter); }
     uint32_t Minimum() const { return m_min; }
     uint32_t Maximum() const { return m_max; }
     int Offset() const { return m_offset; }

@@ -3,6 +3,7 @@
 #include "core/ProjDocBase.h"
 #include "core/TextUtil.h"
 #include "forms/Module.h"
+#include "forms/SettingsList.h"
 #include "modules/memory_bus/CpmSDRAM.h"
 #include "modules/network_storage/CpmATA.h"
 #include "modules/system/CpmCDM.h"
@@ -51,9 +52,7 @@ public:
 private:
     struct Candidate {
         CModule* module = nullptr;
-        int id = 0;
-        std::string caption, text;
-        const Derivation* why = nullptr;
+        ComputedValue shown;
     };
     // Who a node belongs to, for its warnings.
     struct Owner {
@@ -146,21 +145,18 @@ std::optional<std::pair<int, size_t>> Builder::SourceOf(const Derivation& d)
 
 void Builder::AddDerived(const Candidate& c, int parent, size_t sourceTerm)
 {
-    const Derivation& d = *c.why;
+    const Derivation& d = *c.shown.why;
+    const int id = c.shown.id;
     ClockNode n;
     n.module = c.module->Name();
-    n.title = c.module == m_cdm ? CdmTitle(c.id) : std::string();
+    n.title = c.module == m_cdm ? CdmTitle(id) : std::string();
     if (n.title.empty()) {
         n.title = c.module->DisplayName();
-        n.caption = c.caption;
+        n.caption = c.shown.caption;
     }
-    const std::string unit = derivation::ResultUnit(d);
-    std::optional<double> shown = c.module->ShownValue(c.id);
-    if (!shown)
-        shown = derivation::ParseShown(c.text);
-    n.number = shown ? *shown : 0;
-    n.value = shown && *shown == 0 ? std::string("OFF") : derivation::WithUnit(c.text, unit);
-    n.link = c.module->MakeLinkAddress(static_cast<unsigned>(c.id));
+    n.number = c.shown.value ? *c.shown.value : 0;
+    n.value = c.shown.value && *c.shown.value == 0 ? std::string("OFF") : c.shown.TextWithUnit();
+    n.link = c.module->MakeLinkAddress(static_cast<unsigned>(id));
     n.included = c.module->IsIncluded();
     n.why = derivation::Explain(d, n.value);
     n.parent = parent;
@@ -181,7 +177,7 @@ void Builder::AddDerived(const Candidate& c, int parent, size_t sourceTerm)
             n.edgeLink = d.terms[i].link;
     if (n.edgeLink.empty())
         n.edgeLink = n.link;
-    Add(std::move(n), {c.module, {c.id}}, KeyOf(c.module->MakeLinkAddress(static_cast<unsigned>(c.id))));
+    Add(std::move(n), {c.module, {id}}, KeyOf(c.module->MakeLinkAddress(static_cast<unsigned>(id))));
 }
 
 void Builder::AddUser(CModuleBase* module, const std::string& title, const std::string& caption, int parent,
@@ -241,7 +237,7 @@ ClockGraph Builder::Build()
             const Derivation* d = cm->GetDerivation(id);
             if (!node.IsVisibleInTree() || !d || d->Empty() || !derivation::IsRateUnit(derivation::ResultUnit(*d)))
                 return;
-            candidates.push_back({cm, id, DisplayCaption(node), node.text, d});
+            candidates.push_back({cm, ComputedValueOf(*cm, node, id)});
         });
     }
     // A clock can only hang below one that is placed; a pass that places none ends it.
@@ -251,7 +247,7 @@ ClockGraph Builder::Build()
         for (size_t i = 0; i < candidates.size(); ++i) {
             if (placed[i])
                 continue;
-            if (const auto src = SourceOf(*candidates[i].why)) {
+            if (const auto src = SourceOf(*candidates[i].shown.why)) {
                 AddDerived(candidates[i], src->first, src->second);
                 placed[i] = progress = true;
             }
