@@ -373,6 +373,8 @@ public:
         area->setObjectName("ClockTreeArea");
         area->setWidgetResizable(true);
         area->setMinimumHeight(360);
+        // Tab goes from the button straight to the boxes.
+        area->setFocusPolicy(Qt::NoFocus);
         area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_canvas = new CClockTreeCanvas(area);
         m_canvas->open = [this](const std::string& link, const std::string& what) {

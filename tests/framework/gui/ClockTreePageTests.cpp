@@ -122,9 +122,14 @@ TEST(ClockTreePage, ClickOrEnterOpensTheSettingBehindABox)
     p.Click(p.Node("PSC1", "UART Baud Rate"), true);
     EXPECT_EQ(p.w.frame->ShownModule(), psc1);
 
-    // Back on the page, Tab steps from box to box and Enter opens the one with the focus.
+    // Back on the page, Tab from the button enters the drawing at its first box, steps from box to
+    // box, and Enter opens the one with the focus.
     p.w.Show("CLOCKTREE", "CLOCKTREE");
-    p.canvas->setFocus(Qt::TabFocusReason);
+    auto* save = p.page->Form()->findChild<QPushButton*>("SaveSvg");
+    ASSERT_NE(save, nullptr);
+    save->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(save, Qt::Key_Tab);
+    EXPECT_TRUE(p.canvas->hasFocus());
     EXPECT_EQ(p.canvas->FocusedNode(), 0);
     QTest::keyClick(p.canvas, Qt::Key_Tab);
     QTest::keyClick(p.canvas, Qt::Key_Tab);
