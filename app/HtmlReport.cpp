@@ -94,7 +94,7 @@ std::string HtmlReport(CProjDocBase& doc)
     h += "<nav><a href=\"#clocks\">Clock tree</a><a href=\"#pins\">Pin assignment</a>"
          "<a href=\"#modules\">Modules</a><a href=\"#warnings\">Warnings</a></nav>\n";
 
-    // A node of an included module links to that module's part of the page.
+    // A node of an included module links to that module's section of the page.
     std::map<std::string, std::string> anchors;
     for (const ModuleReport& r : modules)
         anchors.emplace(r.module->Name(), "#" + Anchor(*r.module));
