@@ -8,7 +8,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
 {
     CommandLine cl;
     bool pathTaken = false;
-    for (const std::string& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         bool isSwitch = false;
         std::string name;
         if (a.size() > 1 && (a[0] == '/' || a[0] == '-')) {
@@ -29,6 +30,23 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             continue;
         }
         std::string n = ormix::ToUpper(name);
+        // A file name follows its switch, as the next word or after '='.
+        std::string* value = nullptr;
+        const size_t eq = n.find('=');
+        const std::string key = n.substr(0, eq);
+        if (key == "SVG")
+            value = &cl.svgPath;
+        else if (key == "HTML")
+            value = &cl.htmlPath;
+        if (value) {
+            if (eq != std::string::npos)
+                *value = name.substr(eq + 1);
+            else if (i + 1 < args.size())
+                *value = args[++i];
+            if (value->empty())
+                cl.missingValues.push_back(a);
+            continue;
+        }
         if (n == "SELFTEST")
             cl.selftest = true;
         else if (n == "REPROCESS")
@@ -39,6 +57,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.diff = true;
         else if (n == "REPORT")
             cl.report = true;
+        else if (n == "CLOCK-TREE" || n == "CLOCKTREE")
+            cl.clockTree = true;
         else if (n == "SETTINGS")
             cl.settings = true;
         else if (n == "COMPARE")
@@ -85,6 +105,11 @@ const char* UsageText()
            "                            2: cannot open, or a module refuses the save)\n"
            "  --report [--json]         print every computed value with its derivation and each\n"
            "                            module's summary (exit codes as --check)\n"
+           "  --report --html FILE      write the configuration report as one HTML page: target,\n"
+           "                            clock tree, pins, every included module and the warnings\n"
+           "                            (exit codes as --check; 2 also when FILE cannot be written)\n"
+           "  --clock-tree [--svg FILE] print the clock tree, or write it to FILE as an SVG drawing\n"
+           "                            (exit 0: done, 2: cannot open or FILE cannot be written)\n"
            "  --settings [--json]       list every setting with its value, the values computed\n"
            "                            from them and the warnings, one line each; a header\n"
            "                            alone is read as its own project, so that git can\n"
@@ -97,5 +122,6 @@ const char* UsageText()
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"
-           "Switches may start with '/' or '-' and ignore letter case.\n";
+           "Switches may start with '/' or '-' and ignore letter case. A FILE follows its\n"
+           "switch as the next word or after '='; '-' is standard output.\n";
 }

@@ -12,15 +12,23 @@ struct CommandLine {
     bool check = false;
     bool report = false;
     bool diff = false;
+    bool clockTree = false;
     bool settings = false;
     bool compare = false;
     bool json = false;
     bool allWarnings = false; // --check and --report: also the warnings of modules not included
+    std::string svgPath;  // --svg FILE
+    std::string htmlPath; // --html FILE
     bool help = false;
     bool version = false;
     std::vector<std::string> unknownSwitches;
+    // Switches that lack their value ("--svg" at the end).
+    std::vector<std::string> missingValues;
 
-    bool Headless() const { return reprocess || check || report || diff || settings || compare || help || version; }
+    bool Headless() const
+    {
+        return reprocess || check || report || diff || settings || compare || clockTree || help || version;
+    }
     // Switches start with '/' or '-' (GNU "--name" too) and ignore letter case.
     static CommandLine Parse(const std::vector<std::string>& args);
     static CommandLine Parse(int argc, char** argv);

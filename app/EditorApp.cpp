@@ -2,12 +2,14 @@
 
 #include "app/ClockSummary.h"
 #include "app/EditorSession.h"
+#include "app/HtmlReport.h"
 #include "app/ProjDoc.h"
 #include "app/VersionChecker.h"
 #include "controls/WhyPopup.h"
 #include "core/ClockSource.h"
 #include "core/ManualLookup.h"
 #include "core/ProgramInfo.h"
+#include "core/SafeFile.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "html/HtmlModule.h"
@@ -33,6 +35,8 @@ bool HaveDisplay()
     return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+} // namespace
+
 InfoTexts ClockTexts(const CProjDocBase& doc)
 {
     const ClockSummary c = ClockSummary::Of(doc);
@@ -54,7 +58,26 @@ InfoTexts ClockTexts(const CProjDocBase& doc)
     return t;
 }
 
-} // namespace
+bool ExportReport(CMainFrame& frame, CProjDocBase& doc)
+{
+    CMainFrame::FileRequest req;
+    req.save = true;
+    req.title = "Export Report";
+    req.initialPath = doc.ProjectPath("", doc.GetProjectName() + "-report.html");
+    req.filter = "HTML Pages (*.html *.htm)";
+    req.suffix = "html";
+    const std::string path = frame.AskFileName(req);
+    if (path.empty())
+        return false;
+    // What is typed in the form but not yet taken belongs in the report too.
+    frame.CommitPendingEdit();
+    std::string error;
+    if (!ormix::WriteExportFile(path, HtmlReport(doc), error)) {
+        ShowMessage(error, MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
 
 int RunEditor(const CommandLine& cl, int& argc, char** argv)
 {
@@ -101,6 +124,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
             importDlg = new CImportDlg(&doc, [] { return std::make_unique<CProjDoc>(); }, &frame);
         importDlg->Open(frame.Tree()->SelectedModule());
     };
+    frame.exportReport = [&] { ExportReport(frame, doc); };
     InstallCompareCommand(frame, [] { return std::make_unique<CProjDoc>(); });
     frame.UpdateCommandStates();
 

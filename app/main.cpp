@@ -23,6 +23,14 @@ int main(int argc, char** argv)
         std::printf("ormixcfg %s\n", ProgramVersionText().c_str());
         return 0;
     }
+    for (const std::string& sw : cl.missingValues) {
+        std::fprintf(stderr, "ormixcfg: %s needs a file name\n", sw.c_str());
+        return 2;
+    }
+    if ((!cl.svgPath.empty() && !cl.clockTree) || (!cl.htmlPath.empty() && !cl.report)) {
+        std::fprintf(stderr, "ormixcfg: --svg goes with --clock-tree, --html with --report\n");
+        return 2;
+    }
 
     if (cl.selftest) {
         // The self-test steps through real widgets, on a screen nobody sees.
@@ -51,6 +59,8 @@ int main(int argc, char** argv)
         return RunDiff(cl);
     if (cl.report)
         return RunReport(cl);
+    if (cl.clockTree)
+        return RunClockTree(cl);
     if (cl.check)
         return RunCheck(cl);
     return RunReprocess(cl);

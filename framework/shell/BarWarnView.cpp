@@ -196,13 +196,6 @@ void CBarWarnView::OnUpdate(void*, int hint, void*)
     case HINT_MODULE_SELECTED:
     case HINT_INCLUDED_CHANGED:
     case HINT_BAR_SHOWN:
-    case HINT_VALUE_WRITTEN:
-    case HINT_LIST_WRITTEN:
-    case HINT_BIT_WRITTEN:
-    case HINT_FORM_REFRESHED:
-    case HINT_FORM_APPLIED:
-    case HINT_SUBDLG_REFRESHED:
-    case HINT_SUBDLG_APPLIED:
         m_doc.ValidateAll(false);
         break;
     case HINT_WARNING:
@@ -213,6 +206,8 @@ void CBarWarnView::OnUpdate(void*, int hint, void*)
         m_list->clear();
         break;
     default:
+        if (IsRegisterWriteHint(hint))
+            m_doc.ValidateAll(false);
         break;
     }
 }

@@ -242,6 +242,11 @@ void CMainFrame::CreateActions()
         dlg->show();
         dlg->raise();
     });
+    Add(Cmd::ExportReport, "&Export Report\xE2\x80\xA6", "Write the project's configuration report as an HTML page",
+        [this] {
+            if (exportReport)
+                exportReport();
+        });
     Add(Cmd::SaveExit, "Save && E&xit\tCtrl+Shift+S", "Save project and exit", [this] { OnSaveAndExit(); })
         ->setShortcut(QKeySequence("Ctrl+Shift+S"));
     Add(Cmd::AskExit, "Ask && &Exit\tAlt+F4", "Close the program, asking to save changes", [this] { close(); })
@@ -364,6 +369,7 @@ void CMainFrame::CreateMenus()
     file->addAction(Action(Cmd::SaveAs));
     file->addAction(Action(Cmd::SaveCopyAs));
     file->addAction(Action(Cmd::ShowChanges));
+    file->addAction(Action(Cmd::ExportReport));
     file->addSeparator();
     file->addAction(Action(Cmd::SaveExit));
     file->addAction(Action(Cmd::AskExit));
@@ -615,6 +621,7 @@ void CMainFrame::UpdateCommandStates()
     const bool hasProject = !m_doc.GetPathName().empty();
     for (Cmd c : {Cmd::SaveAs, Cmd::SaveCopyAs})
         Action(c)->setEnabled(hasProject);
+    Action(Cmd::ExportReport)->setEnabled(hasProject && exportReport);
     // A read-only project saves only under another name.
     for (Cmd c : {Cmd::Save, Cmd::SaveExit})
         Action(c)->setEnabled(hasProject && !m_doc.IsReadOnly());
@@ -963,20 +970,28 @@ void CMainFrame::OnUpdate(void*, int hint, void*)
 
 std::string CMainFrame::AskFileName(bool save, const std::string& title)
 {
-    FileRequest req{save, title, m_doc.GetPathName()};
+    FileRequest req;
+    req.save = save;
+    req.title = title;
+    req.initialPath = m_doc.GetPathName();
+    return AskFileName(req);
+}
+
+std::string CMainFrame::AskFileName(const FileRequest& req)
+{
     if (askFileName)
         return askFileName(req);
-    const QString filter = "Header Files (*.h)";
+    const QString filter = QString::fromStdString(req.filter);
     QString chosen;
-    if (save) {
-        QFileDialog dlg(this, QString::fromStdString(title), QString::fromStdString(req.initialPath), filter);
+    if (req.save) {
+        QFileDialog dlg(this, QString::fromStdString(req.title), QString::fromStdString(req.initialPath), filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix("h");
+        dlg.setDefaultSuffix(QString::fromStdString(req.suffix));
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             chosen = dlg.selectedFiles().front();
     } else {
-        chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(title),
-                                              QString::fromStdString(m_doc.GetProjectFolder()), filter);
+        chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(req.title),
+                                              QString::fromStdString(req.initialPath), filter);
     }
     return chosen.toStdString();
 }

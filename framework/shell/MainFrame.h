@@ -35,7 +35,7 @@ class CMainFrameBar;
 class CMainFrame : public QMainWindow, public IDocHost, public IModuleHost, public IDocView {
 public:
     enum class Cmd {
-        Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, SaveExit, AskExit,
+        Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, ExportReport, SaveExit, AskExit,
         Undo, Redo, Cut, Copy, Paste, Find,
         RegistersBar, WarningsBar, FocusTree, FocusWarnings, ToolBar, StatusBar,
         Import,
@@ -58,11 +58,14 @@ public:
     std::function<void()> checkVersion;
     std::function<bool()> versionCheckAvailable;
     std::function<void()> importSettings;
+    std::function<void()> exportReport;
     // File dialogs and outside links, replaceable where no desktop should be touched.
     struct FileRequest {
         bool save = false;
         std::string title;
         std::string initialPath;
+        std::string filter = "Header Files (*.h)";
+        std::string suffix = "h";
     };
     std::function<std::string(const FileRequest&)> askFileName;
     std::function<bool(const QUrl&)> launchUrl;
@@ -96,6 +99,7 @@ public:
     void FocusModuleForm();
     // A header to open or save to, through askFileName or the file dialog; empty: cancelled.
     std::string AskFileName(bool save, const std::string& title);
+    std::string AskFileName(const FileRequest& request);
     // The focused text field of the module page, if any (also inside an editable list).
     QLineEdit* EditTarget() const;
 

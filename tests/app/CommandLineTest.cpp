@@ -44,3 +44,29 @@ TEST(CommandLine, SwitchesAndPath)
     EXPECT_TRUE(CommandLine::Parse({"--version"}).version);
     EXPECT_EQ(CommandLine::Parse({"/unknown"}).unknownSwitches, std::vector<std::string>{"/unknown"});
 }
+
+TEST(CommandLine, SwitchesWithAFileName)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string svg, html, path;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {{"--clock-tree", "--svg", "a b.svg", "proj"}, "a b.svg", "", "proj", {}},
+        {{"--Clock-Tree", "--SVG=Out/Clocks.svg"}, "Out/Clocks.svg", "", "", {}}, // the name keeps its case
+        {{"/report", "/html", "r.html", "proj"}, "", "r.html", "proj", {}},
+        {{"--report", "--html", "-"}, "", "-", "", {}}, // "-" is standard output, not a switch
+        {{"--clock-tree", "--svg"}, "", "", "", {"--svg"}},
+        {{"--report", "--html="}, "", "", "", {"--html="}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = CommandLine::Parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(cl.svgPath, c.svg) << what;
+        EXPECT_EQ(cl.htmlPath, c.html) << what;
+        EXPECT_EQ(cl.projectPath, c.path) << what;
+        EXPECT_EQ(cl.missingValues, c.missing) << what;
+        EXPECT_TRUE(cl.Headless()) << what;
+    }
+    EXPECT_TRUE(CommandLine::Parse({"/clocktree"}).clockTree);
+}

@@ -63,6 +63,7 @@ TEST_F(ExpectedOutput, BatchModesOnTheExample)
         {{"--report", "--json"}, "report.json", 0},
         {{"--diff"}, "diff.txt", -1},
         {{"--settings"}, "settings.txt", 0},
+        {{"--clock-tree"}, "clock-tree.txt", 0},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.args);
