@@ -150,9 +150,31 @@ private:
         bool ownWidget = false; // pages of modules without a form of their own
     };
 
+    // The window's commands, one row each: menu text, status tip, keys, icon, tool tip, handler.
+    struct CommandDef;
+    static const CommandDef kCommands[];
+
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    // Handlers of the commands that have no public entry of their own.
+    void OnAskExit();
+    void OnShowChanges();
+    void OnUndo();
+    void OnRedo();
+    void OnFind();
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    void ToggleRegistersBar();
+    void ToggleWarningsBar();
+    void ToggleToolBar();
+    void ToggleStatusBar();
+    void OnImport();
+    void OnManualLookup();
+    void OnCheckVersion();
+    void ExpandTree();
+    void CollapseTree();
     void CreateStatusBar();
     void CreateBars();
     void RestoreBarState();
@@ -165,7 +187,6 @@ private:
     void UpdateLockPanes();
     void OnFocusChanged(QWidget* now);
     void RefreshShownForm();
-    QAction* Add(Cmd cmd, const QString& text, const QString& statusTip, const std::function<void()>& run);
 
     CProjDocBase& m_doc;
     QObject* m_ctx; // context of every signal connection into this window
