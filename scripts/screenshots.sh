@@ -1,8 +1,12 @@
 #!/bin/sh
-# Refreshes the pictures of docs/ from the example project on the offscreen platform.
+# Refreshes the pictures of docs/ from the example project: the forms on the offscreen
+# platform, the pin-out page on a virtual X server (its browser view is drawn by the display).
 # Usage: scripts/screenshots.sh [build folder]   (default: build)
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build"}
 QT_QPA_PLATFORM=offscreen ORMIX_SCREENSHOT_DIR="$here/docs" \
     "$build/bin/framework_gui_tests" --gtest_filter='FormLayout.Screenshots'
+ORMIX_TEST_PLATFORM=xcb ORMIX_SCREENSHOT_DIR="$here/docs" \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    "$build/bin/modules_pinout_page" --gtest_filter='PinoutWindow.Screenshot'

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -31,6 +33,20 @@ namespace {
 
 constexpr quint32 kBarStateMagic = 0x4F524D42; // "ORMB"
 constexpr qint32 kBarStateVersion = 1;
+
+// The browser view of an HTML page draws through OpenGL, and a window that gets its first such
+// view is made again as a new native window (it disappears and comes back, and its size and
+// place are lost to some window managers). A hidden OpenGL widget makes the window that kind
+// of window from the start, where the display can draw OpenGL at all.
+void PrepareForOpenGLChildren(QWidget* window)
+{
+    QOpenGLContext probe;
+    if (!probe.create())
+        return;
+    auto* gl = new QOpenGLWidget(window);
+    gl->setObjectName("OpenGLReady");
+    gl->hide();
+}
 
 // Caps Lock and Num Lock as the keyboard's lights show them; no display server offers a
 // common way to ask, but the kernel's LED class does.
@@ -77,6 +93,7 @@ CMainFrame::CMainFrame(CProjDocBase& doc, CInfoView::Provider clocks, QWidget* p
     m_leftSplit->setMinimumWidth(50);
     m_mainSplit->setSizes({220, 680});
     setCentralWidget(m_mainSplit);
+    PrepareForOpenGLChildren(this);
     ShowGenericPage();
 
     m_tree->showModule = [this](CModuleBase* m) { return ShowModule(m, true); };
