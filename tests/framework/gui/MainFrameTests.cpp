@@ -305,6 +305,52 @@ TEST(EditorSession, TheCloseQuestionAboutUnsavedChanges)
     EXPECT_FALSE(p.doc.IsModified());
 }
 
+TEST(EditorSession, OpeningAnotherProjectAsksAboutUnsavedChanges)
+{
+    struct Case {
+        MsgResult answer;
+        bool opens;
+        bool saved;
+    } cases[] = {{MsgResult::Cancel, false, false}, {MsgResult::No, true, false}, {MsgResult::Yes, true, true}};
+    for (const Case& c : cases) {
+        GuiProject p;
+        CEditorSession session(p.doc, *p.frame);
+        p.frame->openProject = [&](const std::string& path) { return session.OpenLater(path); };
+        const std::string other = (p.dir / "other").string();
+        WriteFileBytes(p.dir / "other" / "ApplicationConfig" / "appconfig.h", "#define APPCFG_QUORIX\n#define D_COUNT_INIT 0x09U\n");
+        p.frame->askFileName = [&](const CMainFrame::FileRequest&) { return other; };
+        const std::string first = p.doc.GetPathName();
+        const std::string before = ReadFileBytes(first);
+        RecordingUi ui;
+        // Nothing changed: no question.
+        if (c.answer == MsgResult::Cancel) {
+            p.frame->Action(Cmd::Open)->trigger();
+            EXPECT_TRUE(ui.asked.empty());
+            EXPECT_EQ(p.doc.GetPathName(), CProjDocBase::LocateHeader(other));
+            ASSERT_TRUE(session.Open(first));
+        }
+        p.Num("A")->Reg(CTestNumber::COUNT).value = 0x22;
+        GuiProject::Idle();
+        ASSERT_TRUE(p.doc.IsModified());
+        ui.asked.clear();
+        ui.answers = {c.answer};
+        p.frame->Action(Cmd::Open)->trigger();
+        ASSERT_EQ(ui.asked.size(), 1u) << static_cast<int>(c.answer);
+        EXPECT_EQ(ui.asked[0].text, "Save changes to p (appconfig.h)?");
+        EXPECT_EQ(ui.asked[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(p.doc.GetPathName(), c.opens ? CProjDocBase::LocateHeader(other) : first);
+        EXPECT_EQ(ReadFileBytes(first) != before, c.saved);
+        if (!c.opens) {
+            // Cancel: the project stays open with its change, as it was.
+            EXPECT_TRUE(p.doc.IsModified());
+            EXPECT_EQ(p.Num("A")->Reg(CTestNumber::COUNT).value, 0x22u);
+            EXPECT_TRUE(p.frame->isWindowModified());
+        } else {
+            EXPECT_FALSE(p.doc.IsModified());
+        }
+    }
+}
+
 TEST(EditorSession, AFailedOpenAsksForAnotherHeaderOrEnds)
 {
     GuiProject p;
