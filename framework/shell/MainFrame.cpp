@@ -111,7 +111,7 @@ CMainFrame::CMainFrame(CProjDocBase& doc, CInfoView::Provider clocks, QWidget* p
     m_doc.SetHost(this);
     SetModuleHost(this);
     m_changes = std::make_unique<CProjectHistory>(m_doc);
-    m_changes->showModule = [this](CModuleBase* m) { ShowModule(m, false); };
+    m_changes->showPlace = [this](const CProjectHistory::Place& at) { ShowControl(at.module, at.controlId); };
     QObject::connect(&m_changes->Stack(), &QUndoStack::indexChanged, m_ctx, [this] {
         UpdateTitle();
         UpdateEditCommands();

@@ -94,6 +94,9 @@ public:
     void ToggleHexDec();
     // The shown page takes the keyboard.
     void FocusModuleForm();
+    // Shows a module's page with the keyboard in one of its controls (where an undone step was
+    // made); without that control on screen, the page alone.
+    void ShowControl(CModuleBase* module, int controlId);
     // A header to open or save to, through askFileName or the file dialog; empty: cancelled.
     std::string AskFileName(bool save, const std::string& title);
     // The focused text field of the module page, if any (also inside an editable list).

@@ -211,6 +211,15 @@ void CMainFrame::FocusModuleForm()
         page->setFocus(Qt::TabFocusReason);
 }
 
+void CMainFrame::ShowControl(CModuleBase* module, int controlId)
+{
+    if (!ShowModule(module, false) || ShownModule() != module || !controlId)
+        return;
+    if (auto* cm = dynamic_cast<CModule*>(module))
+        if (QWidget* c = cm->FindControl(controlId); c && c->isVisible() && c->isEnabled())
+            c->setFocus(Qt::OtherFocusReason);
+}
+
 void CMainFrame::RefreshShownForm()
 {
     CModuleBase* m = m_page.module;
@@ -277,7 +286,5 @@ void CMainFrame::GoTo(const SearchHit& hit)
     link.address = cm->MakeLinkAddress(static_cast<unsigned>(hit.controlId));
     link.labelText = hit.text;
     cm->FollowLink(link);
-    if (ShownModule() == hit.module)
-        if (QWidget* c = cm->FindControl(hit.controlId); c && c->isVisible() && c->isEnabled())
-            c->setFocus(Qt::OtherFocusReason);
+    ShowControl(hit.module, hit.controlId);
 }

@@ -33,62 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kData = fs::path(ORMIX_SOURCE_DIR) / "data";
-const fs::path kExample = fs::path(ORMIX_SOURCE_DIR) / "examples" / "fennick";
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The example project in a window of the default size, as either chip variant.
-struct ExampleWindow {
-    TempDir dir{"layout"};
-    CProjDoc doc;
-    std::unique_ptr<CMainFrame> frame;
-
-    explicit ExampleWindow(bool quorixB = false)
-    {
-        TestApp();
-        std::string header = ReadText(kExample / "ApplicationConfig" / "appconfig.h");
-        if (quorixB) {
-            const std::string from = "#define APPCFG_QUORIX\n", to = "#define APPCFG_QUORIXB\n";
-            const size_t at = header.find(from);
-            if (at != std::string::npos)
-                header.replace(at, from.size(), to);
-        }
-        WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h", header);
-        doc.SetProgramFolder(kData.string() + "/");
-        ClearWindowSettings();
-        frame = std::make_unique<CMainFrame>(doc);
-        frame->resize(900, 700);
-        frame->show();
-        frame->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        EXPECT_TRUE(doc.OpenProject((dir / "p").string()));
-        GuiProject::Idle();
-    }
-    ~ExampleWindow()
-    {
-        frame.reset();
-        doc.CloseProject();
-    }
-
-    CModule* Show(const std::string& name, const std::string& kind = {})
-    {
-        auto* m = dynamic_cast<CModule*>(FindModule(&doc, name, kind));
-        if (m) {
-            frame->ShowModule(m, false);
-            GuiProject::Idle();
-        }
-        return m;
-    }
-    static QScrollArea* Area(CModule* m) { return qobject_cast<QScrollArea*>(m->Form()); }
-};
-
 // The innermost widget that is too wide on its own, to name in a failure.
 std::string WidestPart(QWidget* w, int limit)
 {

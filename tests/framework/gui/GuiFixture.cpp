@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 const REGDEF CTestNumber::kRegs[] = {
@@ -165,4 +167,43 @@ void ClearWindowSettings()
     auto w = OpenSettingsKey(kWindowPosKeyPath);
     w->remove(kPlacementValue);
     w->sync();
+}
+
+ExampleWindow::ExampleWindow(bool quorixB)
+{
+    TestApp();
+    const std::filesystem::path source(ORMIX_SOURCE_DIR);
+    std::string header = ReadFileBytes((source / "examples" / "fennick" / "ApplicationConfig" / "appconfig.h").string());
+    if (quorixB) {
+        const std::string from = "#define APPCFG_QUORIX\n", to = "#define APPCFG_QUORIXB\n";
+        const size_t at = header.find(from);
+        if (at != std::string::npos)
+            header.replace(at, from.size(), to);
+    }
+    WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h", header);
+    doc.SetProgramFolder((source / "data").string() + "/");
+    ClearWindowSettings();
+    frame = std::make_unique<CMainFrame>(doc);
+    frame->resize(900, 700);
+    frame->show();
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    EXPECT_TRUE(doc.OpenProject((dir / "p").string()));
+    GuiProject::Idle();
+}
+
+ExampleWindow::~ExampleWindow()
+{
+    frame.reset();
+    doc.CloseProject();
+}
+
+CModule* ExampleWindow::Show(const std::string& name, const std::string& kind)
+{
+    auto* m = dynamic_cast<CModule*>(FindModule(&doc, name, kind));
+    if (m) {
+        frame->ShowModule(m, false);
+        GuiProject::Idle();
+    }
+    return m;
 }

@@ -6,6 +6,7 @@
 #include "core/LockFile.h"
 #include "core/ProgramInfo.h"
 #include "core/SettingsStore.h"
+#include "forms/SetCtrl.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "shell/AboutDlg.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -652,6 +654,45 @@ TEST(ProjectHistory, EveryKindOfEditIsOneStepThatUndoesAndRedoes)
     // A project opened anew starts with an empty history.
     f.ProjectOpened();
     EXPECT_EQ(stack.count(), 0);
+}
+
+// A setting that writes another module's register (a pin group's mode lives in the
+// multiplexer's register): undo and redo show the page of the setting and focus it.
+TEST(ProjectHistory, UndoShowsThePageAndControlOfTheStep)
+{
+    ExampleWindow w;
+    CMainFrame& f = *w.frame;
+    CModule* psc3 = w.Show("GPIO", "GPIO_PSC3");
+    ASSERT_NE(psc3, nullptr);
+    CSetCtrl* mode = nullptr;
+    for (CSetCtrl* c : psc3->Controls())
+        if (c->Caption() == "PSC3 Mode")
+            mode = c;
+    ASSERT_NE(mode, nullptr);
+    auto* list = qobject_cast<QComboBox*>(mode->GetWnd());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(psc3->RegisterCount(), 0) << "the mode is bound to the multiplexer's register";
+    list->setFocus();
+    QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+    GuiProject::Idle();
+    ASSERT_EQ(f.Changes().Stack().count(), 1);
+
+    // The user goes elsewhere, then undoes from the tree.
+    w.Show("CDM", "CDM");
+    f.FocusTree();
+    GuiProject::Idle();
+    f.Action(Cmd::Undo)->trigger();
+    GuiProject::Idle();
+    EXPECT_EQ(f.ShownModule(), psc3);
+    // Pages are built anew when shown: the setting's widget of now has the keyboard.
+    EXPECT_EQ(QApplication::focusWidget(), mode->GetWnd());
+
+    w.Show("CDM", "CDM");
+    f.FocusTree();
+    f.Action(Cmd::Redo)->trigger();
+    GuiProject::Idle();
+    EXPECT_EQ(f.ShownModule(), psc3);
+    EXPECT_EQ(QApplication::focusWidget(), mode->GetWnd());
 }
 
 TEST(Search, RanksCaptionsRegistersAndWarningsAndOpensTheChoice)
