@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "controls/ControlTip.h"
+#include "core/SavePreview.h"
 #include "core/SettingsStore.h"
 #include "forms/SetCtrl.h"
 #include "shell/BarRegsView.h"
@@ -381,6 +382,8 @@ bool CMainFrame::CommitPendingEdit()
 void CMainFrame::ProjectOpened()
 {
     m_changes->Reset();
+    const SavePreview opened = PreviewSave(m_doc);
+    m_openedHeader = opened.ok ? opened.next : std::string();
     m_search = CSearchIndex();
     m_tree->Populate();
     m_info->Refresh();
@@ -400,6 +403,7 @@ void CMainFrame::OnUpdate(void*, int hint, void*)
         // The modules go next: nothing may keep pointing at them.
         CControlTip::CloseCurrent();
         DropPage();
+        m_openedHeader.clear();
         m_history.Clear();
         m_search = CSearchIndex();
         if (QDialog* find = findChild<QDialog*>("FindDialog"))

@@ -217,6 +217,9 @@ private:
     void RememberScroll();
     void RestoreScroll(CModuleBase* module);
     WindowPlacement m_placement;
+    // The header a save would have written when the project was opened: Show Changes compares
+    // with it to show what the user did.
+    std::string m_openedHeader;
     std::map<Cmd, QAction*> m_actions;
     std::vector<QMetaObject::Connection> m_editConnections;
     bool m_idlePosted = false;

@@ -186,7 +186,7 @@ void CMainFrame::OnShowChanges()
     // One preview window, brought up to date each time it is asked for.
     auto* dlg = static_cast<CShowChangesDlg*>(findChild<QDialog*>("ShowChanges"));
     if (!dlg)
-        dlg = new CShowChangesDlg(m_doc, this);
+        dlg = new CShowChangesDlg(m_doc, m_openedHeader, this);
     else
         dlg->Refresh();
     dlg->show();

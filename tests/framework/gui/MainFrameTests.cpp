@@ -552,25 +552,68 @@ TEST(MainFrame, ReadOnlyProjectSaysSoAndSavesOnlyUnderAnotherName)
     EXPECT_TRUE(f.Action(Cmd::Save)->isEnabled());
 }
 
-TEST(MainFrame, ShowChangesPreviewsTheNextSave)
+// The test header was written by hand: regenerating it changes much. What the user did since
+// opening is the first view; everything a save writes is the other.
+TEST(MainFrame, ShowChangesOffersWhatTheUserDidAndWhatSavingWrites)
 {
     GuiProject p;
-    ASSERT_TRUE(p.doc.SaveProject(p.doc.GetPathName()));
+    using View = CShowChangesDlg::View;
+    const std::string header = ReadFileBytes(p.doc.GetPathName());
     p.frame->Action(Cmd::ShowChanges)->trigger();
     auto* dlg = static_cast<CShowChangesDlg*>(p.frame->findChild<QDialog*>("ShowChanges"));
     ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(dlg->StatusText(), "No changes");
+    EXPECT_EQ(dlg->CurrentView(), View::SinceOpened);
+    EXPECT_EQ(dlg->StatusText(), "No changes since the project was opened");
     EXPECT_EQ(dlg->DiffText(), "");
+    dlg->SetView(View::AgainstFile);
+    const QString regenerated = dlg->DiffText();
+    EXPECT_TRUE(regenerated.contains("+/*.****")) << "the banner a save adds";
 
     CTestNumber* a = p.Num("A");
-    ASSERT_NE(a, nullptr);
     a->Reg(CTestNumber::COUNT).value = 77;
-    const std::string header = ReadFileBytes(p.doc.GetPathName());
+    p.doc.ValidateAll(false);
+    GuiProject::Idle();
     p.frame->Action(Cmd::ShowChanges)->trigger();
     EXPECT_EQ(p.frame->findChildren<QDialog*>("ShowChanges").size(), 1) << "one preview window";
-    EXPECT_NE(dlg->StatusText(), "No changes");
-    EXPECT_TRUE(dlg->DiffText().contains("A_COUNT_INIT")) << dlg->DiffText().toStdString();
+    EXPECT_TRUE(dlg->DiffText().contains("+#define A_COUNT_INIT")) << dlg->DiffText().toStdString();
+    EXPECT_TRUE(dlg->DiffText().contains("+/*.****"));
+    dlg->SetView(View::SinceOpened);
+    EXPECT_EQ(dlg->StatusText(), "What you changed since the project was opened:");
+    const QString own = dlg->DiffText();
+    EXPECT_EQ(own.count("\n@@"), 1) << own.toStdString();
+    EXPECT_EQ(own.count("\n-#define A_COUNT_INIT"), 1) << own.toStdString();
+    EXPECT_EQ(own.count("\n+#define A_COUNT_INIT"), 1) << own.toStdString();
+    EXPECT_EQ(own.count("\n+"), 2) << "only the edited line changes (and the +++ line)\n" << own.toStdString();
     EXPECT_EQ(ReadFileBytes(p.doc.GetPathName()), header) << "the preview writes nothing";
+
+    // Saved: the file holds it all; what the user did since opening stays.
+    ASSERT_TRUE(p.frame->SaveDocument(std::string(), true));
+    dlg->Refresh();
+    EXPECT_EQ(dlg->DiffText(), own);
+    dlg->SetView(View::AgainstFile);
+    EXPECT_EQ(dlg->StatusText(), "No changes");
+    EXPECT_EQ(dlg->DiffText(), "");
+}
+
+// On the shipped example one edited setting is all either view shows.
+TEST(MainFrame, ShowChangesOnTheExampleShowsTheOneEdit)
+{
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    REGINFO* pci = cdm->FindRegister("PCI_CLK_SEL_INIT");
+    ASSERT_NE(pci, nullptr);
+    pci->value = pci->value == 1 ? 2 : 1;
+    cdm->RefreshControls();
+    GuiProject::Idle();
+    w.frame->Action(Cmd::ShowChanges)->trigger();
+    auto* dlg = static_cast<CShowChangesDlg*>(w.frame->findChild<QDialog*>("ShowChanges"));
+    ASSERT_NE(dlg, nullptr);
+    const QString own = dlg->DiffText();
+    EXPECT_TRUE(own.contains("+#define CDM_PCI_CLK_SEL_INIT")) << own.toStdString();
+    EXPECT_LE(own.count("\n@@"), 2) << own.toStdString();
+    dlg->SetView(CShowChangesDlg::View::AgainstFile);
+    EXPECT_EQ(dlg->DiffText(), own);
 }
 
 TEST(ProjectHistory, EveryKindOfEditIsOneStepThatUndoesAndRedoes)
