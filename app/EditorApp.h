@@ -2,4 +2,4 @@
 #include "app/CommandLine.h"
 
 // The editor with its main window; returns the exit status.
-int RunEditor(const CommandLine& cl, int& argc, char** argv);
+int RunEditor(CommandLine cl, int& argc, char** argv);
