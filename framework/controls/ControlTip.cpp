@@ -217,10 +217,14 @@ bool CControlTip::eventFilter(QObject* obj, QEvent* ev)
             Dismiss();
         break;
     case QEvent::KeyPress:
-        // Keyboard users close it the way they close other popups.
+        // Keyboard users close it the way they close other popups; in another window (a
+        // dialog) Escape goes on to do its own work there too.
         if (static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) {
+            auto* w = qobject_cast<QWidget*>(obj);
+            const bool here = w && w->window() == parentWidget();
             Dismiss();
-            return true;
+            if (here)
+                return true;
         }
         break;
     default:

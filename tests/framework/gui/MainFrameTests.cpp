@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -780,10 +781,44 @@ TEST(Search, RanksCaptionsRegistersAndWarningsAndOpensTheChoice)
     EXPECT_EQ(f.focusWidget(), cm->FindControl(CTestNumber::IDC_ENABLE));
 
     // A register opens in the registers bar.
+    f.Action(Cmd::Find)->trigger();
     dlg->Field()->setText("D_COUNT_INIT");
     ASSERT_FALSE(dlg->Hits().empty());
     dlg->Choose(0);
     EXPECT_EQ(f.ShownModule(), p.M("D"));
     EXPECT_FALSE(f.RegistersBar()->isHidden());
     EXPECT_EQ(f.focusWidget(), f.RegsView()->Rows()[1]->ValueField());
+}
+
+// Opening a result leaves the setting free to work in; Escape closes the search wherever its
+// keyboard is.
+TEST(Search, AChosenResultIsNotHiddenByTheDialogAndEscapeCloses)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    f.Action(Cmd::Find)->trigger();
+    auto* dlg = static_cast<CFindDlg*>(f.findChild<QDialog*>("FindDialog"));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QTest::keyClicks(dlg->Field(), "enab");
+    ASSERT_FALSE(dlg->Hits().empty());
+    QTest::keyClick(dlg->Field(), Qt::Key_Return);
+    GuiProject::Idle();
+    auto* cm = dynamic_cast<CModule*>(f.ShownModule());
+    ASSERT_NE(cm, nullptr);
+    QWidget* target = cm->FindControl(CTestNumber::IDC_ENABLE);
+    EXPECT_EQ(QApplication::focusWidget(), target);
+    EXPECT_FALSE(dlg->isVisible() && dlg->frameGeometry().intersects(QRect(target->mapToGlobal(QPoint(0, 0)), target->size())))
+        << "the dialog covers the setting it opened";
+
+    // Escape from the field and from the list of results.
+    for (bool inList : {false, true}) {
+        f.Action(Cmd::Find)->trigger();
+        ASSERT_TRUE(dlg->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        QWidget* at = inList ? static_cast<QWidget*>(dlg->Results()) : dlg->Field();
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible()) << (inList ? "list" : "field");
+    }
 }
