@@ -3,6 +3,9 @@
 #include "GuiFixture.h"
 
 #include "app/EditorSession.h"
+#include "core/ClockSource.h"
+#include "controls/WhyPopup.h"
+#include "controls/ControlTip.h"
 #include "core/LockFile.h"
 #include "core/ProgramInfo.h"
 #include "core/SettingsStore.h"
@@ -821,4 +824,32 @@ TEST(Search, AChosenResultIsNotHiddenByTheDialogAndEscapeCloses)
         QTest::keyClick(at, Qt::Key_Escape);
         EXPECT_FALSE(dlg->isVisible()) << (inList ? "list" : "field");
     }
+}
+
+// A term of a "Why?" explanation links to the setting it comes from: following it names that
+// setting at the control, not an empty label.
+TEST(WhyPopup, ATermLinkNamesItsSetting)
+{
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    auto* clocks = dynamic_cast<IClockSource*>(cdm);
+    ASSERT_NE(clocks, nullptr);
+    w.doc.ValidateAll(true);
+    ASSERT_TRUE(why::Show(cdm, clocks->ClockDisplayId(IClockSource::PCI)));
+    auto* text = why::Current()->findChild<QLabel*>("whyText");
+    ASSERT_NE(text, nullptr);
+    // The divider term: "<a href="ormix:CDM/CDM/...">PCI Divider</a>".
+    const QString html = text->text();
+    const qsizetype at = html.indexOf(">PCI Divider</a>");
+    ASSERT_GE(at, 0) << html.toStdString();
+    const qsizetype start = html.lastIndexOf("href=\"", at) + 6;
+    const QString href = html.mid(start, html.indexOf('"', start) - start);
+    emit text->linkActivated(href);
+    GuiProject::Idle();
+    CControlTip* tip = CControlTip::Current();
+    ASSERT_NE(tip, nullptr) << href.toStdString();
+    EXPECT_TRUE(tip->Text().contains("PCI Divider")) << tip->Text().toStdString();
+    EXPECT_NE(tip->Text().trimmed(), "CDM:");
+    CControlTip::CloseCurrent();
 }
