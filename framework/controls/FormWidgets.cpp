@@ -25,7 +25,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolButton>
@@ -165,6 +167,28 @@ protected:
         if (ev->type() == QEvent::FontChange)
             m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
         QLabel::changeEvent(ev);
+    }
+    // A value that explains itself is a keyboard stop; like every stop it shows the focus.
+    void paintEvent(QPaintEvent* ev) override
+    {
+        QLabel::paintEvent(ev);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QStyleOptionFocusRect opt;
+        opt.initFrom(this);
+        opt.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+    }
+    void focusInEvent(QFocusEvent* ev) override
+    {
+        QLabel::focusInEvent(ev);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* ev) override
+    {
+        QLabel::focusOutEvent(ev);
+        update();
     }
 
 private:

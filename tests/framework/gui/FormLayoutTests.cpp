@@ -4,6 +4,7 @@
 #include "app/ProjDoc.h"
 #include "controls/Colors.h"
 #include "controls/ControlTip.h"
+#include "core/ClockSource.h"
 #include "forms/FormBuilder.h"
 #include "forms/InterruptRows.h"
 #include "GuiFixture.h"
@@ -18,12 +19,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +143,43 @@ TEST(FormLayout, TableColumnsLineUpAcrossRecordsAndUnderTheirHeadings)
             EXPECT_EQ(x(xlarb->FindControl(base + m)), x(xlarb->FindControl(base))) << base << " " << m;
     QWidget* prio0 = xlarb->FindControl(CpmXLARB::IDC_MASTER_PRIORITY);
     EXPECT_EQ(x(heading("Priority", prio0)), x(prio0));
+}
+
+// A computed value that explains itself is a keyboard stop: with the focus it shows the
+// platform's focus indication, as every other stop does.
+TEST(FormFocus, AComputedValueWithTheFocusDrawsTheFocusFrame)
+{
+    struct Recorder : QProxyStyle {
+        using QProxyStyle::QProxyStyle;
+        void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+        {
+            if (pe == PE_FrameFocusRect)
+                framed.push_back(w);
+            QProxyStyle::drawPrimitive(pe, opt, p, w);
+        }
+        mutable std::vector<const QWidget*> framed;
+    };
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    auto* clocks = dynamic_cast<IClockSource*>(cdm);
+    ASSERT_NE(clocks, nullptr);
+    QWidget* value = cdm->FindControl(clocks->ClockDisplayId(IClockSource::PCI));
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->focusPolicy(), Qt::StrongFocus);
+    auto* style = new Recorder(QStyleFactory::create("Fusion"));
+    style->setParent(value);
+    value->setStyle(style);
+    value->update();
+    QTest::qWait(50);
+    EXPECT_TRUE(std::find(style->framed.begin(), style->framed.end(), value) == style->framed.end()) << "no frame without the focus";
+    value->setFocus(Qt::TabFocusReason);
+    GuiProject::Idle();
+    ASSERT_TRUE(value->hasFocus());
+    style->framed.clear();
+    value->update();
+    QTest::qWait(50);
+    EXPECT_TRUE(std::find(style->framed.begin(), style->framed.end(), value) != style->framed.end());
 }
 
 TEST(FormLayout, BackAndForwardReturnToWherePagesWereScrolled)
