@@ -33,6 +33,8 @@ bool HaveDisplay(const CommandLine& cl)
         || std::getenv("WAYLAND_DISPLAY");
 }
 
+} // namespace
+
 InfoTexts ClockTexts(const CProjDocBase& doc)
 {
     const ClockSummary c = ClockSummary::Of(doc);
@@ -53,8 +55,6 @@ InfoTexts ClockTexts(const CProjDocBase& doc)
     }
     return t;
 }
-
-} // namespace
 
 int RunEditor(CommandLine cl, int& argc, char** argv)
 {

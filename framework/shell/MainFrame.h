@@ -216,6 +216,8 @@ private:
     std::map<CModuleBase*, QPoint> m_scrolled;
     void RememberScroll();
     void RestoreScroll(CModuleBase* module);
+    // Back and Forward: shows the module the history stepped to (none: nothing to show).
+    void ShowFromHistory(CModuleBase* module);
     WindowPlacement m_placement;
     // The header a save would have written when the project was opened: Show Changes compares
     // with it to show what the user did.

@@ -235,21 +235,21 @@ void CMainFrame::RefreshShownForm()
 
 void CMainFrame::Back()
 {
-    if (CModuleBase* m = m_history.StepBack()) {
-        m_history.SetNavigating(true);
-        if (ShowModule(m, false))
-            RestoreScroll(m);
-        m_history.SetNavigating(false);
-    }
-    UpdateCommandStates();
+    ShowFromHistory(m_history.StepBack());
 }
 
 void CMainFrame::Forward()
 {
-    if (CModuleBase* m = m_history.StepForward()) {
+    ShowFromHistory(m_history.StepForward());
+}
+
+void CMainFrame::ShowFromHistory(CModuleBase* module)
+{
+    if (module) {
+        // The step is the history's own: it is not recorded again.
         m_history.SetNavigating(true);
-        if (ShowModule(m, false))
-            RestoreScroll(m);
+        if (ShowModule(module, false))
+            RestoreScroll(module);
         m_history.SetNavigating(false);
     }
     UpdateCommandStates();

@@ -60,22 +60,15 @@ TEST(FormLayout, EveryModuleFormFitsTheDefaultPane)
     for (bool quorixB : {false, true}) {
         ExampleWindow w(quorixB);
         int forms = 0;
-        for (CModuleBase* base : w.doc.Modules()) {
-            auto* m = dynamic_cast<CModule*>(base);
-            if (!m)
-                continue;
-            w.frame->ShowModule(m, false);
-            GuiProject::Idle();
+        w.ForEachForm([&](CModule* m) {
             QScrollArea* area = ExampleWindow::Area(m);
-            if (!area)
-                continue; // a page without a form of its own
             ++forms;
             QWidget* inner = area->widget();
             EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
                 << m->Name() << "/" << m->Kind() << (quorixB ? " (QuorixB)" : "") << ": needs "
                 << inner->minimumSizeHint().width() << " px, the pane gives " << area->viewport()->width()
                 << "; widest part: " << WidestPart(inner, area->viewport()->width());
-        }
+        });
         EXPECT_GT(forms, 10);
     }
 }
@@ -269,12 +262,7 @@ TEST(FormLayout, EveryTableLinesUpUnderItsHeadings)
     ExampleWindow w;
     std::vector<std::string> off;
     int tables = 0;
-    for (CModuleBase* base : w.doc.Modules()) {
-        auto* m = dynamic_cast<CModule*>(base);
-        if (!m)
-            continue;
-        w.frame->ShowModule(m, false);
-        GuiProject::Idle();
+    w.ForEachForm([&](CModule* m) {
         m->Model().ForEach([&](FormNode& n) { tables += n.type == NodeType::Grid; });
         // Tables settle their columns as their records lay out: a busy display may need a moment.
         std::vector<std::string> now;
@@ -284,7 +272,7 @@ TEST(FormLayout, EveryTableLinesUpUnderItsHeadings)
             return now.empty();
         }, 2000);
         off.insert(off.end(), now.begin(), now.end());
-    }
+    });
     EXPECT_GT(tables, 10);
     EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
 }

@@ -207,3 +207,16 @@ CModule* ExampleWindow::Show(const std::string& name, const std::string& kind)
     }
     return m;
 }
+
+void ExampleWindow::ForEachForm(const std::function<void(CModule*)>& visit)
+{
+    for (CModuleBase* base : doc.Modules()) {
+        auto* m = dynamic_cast<CModule*>(base);
+        if (!m)
+            continue;
+        frame->ShowModule(m, false);
+        GuiProject::Idle();
+        if (Area(m))
+            visit(m);
+    }
+}

@@ -1,7 +1,7 @@
 // The pin-out page in the browser engine: a stand-in page records what a fill calls, a page
 // without a function is not refilled at every idle time, and the page file that ships draws
 // every pin and opens a pin's module on a click.
-#include "app/ClockSummary.h"
+#include "app/EditorApp.h"
 #include "EventWait.h"
 #include "html/HtmlEngine.h"
 #include "modules/interrupts_timers/CpmGPT.h"
@@ -186,16 +186,7 @@ struct PinoutWindow : ::testing::Test {
         WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h",
                        ReadFileBytes((source / "examples" / "fennick" / "ApplicationConfig" / "appconfig.h").string()));
         doc.SetProgramFolder((source / "data").string() + "/");
-        frame = std::make_unique<CMainFrame>(doc, [](const CProjDocBase& d) {
-            const ClockSummary c = ClockSummary::Of(d);
-            InfoTexts t;
-            t.target = c.target;
-            t.xlb = ClockSummary::Text(c.xlb);
-            t.core = ClockSummary::Text(c.core);
-            t.ipb = ClockSummary::Text(c.ipb);
-            t.pci = ClockSummary::Text(c.pci);
-            return t;
-        });
+        frame = std::make_unique<CMainFrame>(doc, ClockTexts);
         frame->resize(900, 700);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
