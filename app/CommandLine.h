@@ -6,12 +6,17 @@
 
 struct CommandLine {
     std::string projectPath;
+    // Every parameter that is not a switch, in order (the project path is the first).
+    std::vector<std::string> paths;
     bool selftest = false;
     bool reprocess = false;
     bool check = false;
     bool report = false;
     bool diff = false;
+    bool settings = false;
+    bool compare = false;
     bool json = false;
+    bool allWarnings = false; // --check and --report: also the warnings of modules not included
     bool help = false;
     bool version = false;
     // Started as an embedded or automation server (the platform's switches for that).
@@ -20,7 +25,7 @@ struct CommandLine {
     std::vector<std::string> toolkitOptions;
     std::vector<std::string> unknownSwitches;
 
-    bool Headless() const { return reprocess || check || report || diff || help || version; }
+    bool Headless() const { return reprocess || check || report || diff || settings || compare || help || version; }
     // Whether a toolkit option chooses the display platform ("-platform offscreen").
     bool NamesPlatform() const;
     // Switches start with '/' or '-' (GNU "--name" too) and ignore letter case; the toolkit's

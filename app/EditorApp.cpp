@@ -11,6 +11,7 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "html/HtmlModule.h"
+#include "shell/CompareDlg.h"
 #include "shell/Dialogs.h"
 #include "shell/EditorBeacon.h"
 #include "shell/Icons.h"
@@ -100,6 +101,7 @@ int RunEditor(CommandLine cl, int& argc, char** argv)
             importDlg = new CImportDlg(&doc, [] { return std::make_unique<CProjDoc>(); }, &frame);
         importDlg->Open(frame.Tree()->SelectedModule());
     };
+    InstallCompareCommand(frame, [] { return std::make_unique<CProjDoc>(); });
     frame.UpdateCommandStates();
 
     if (!session.Open(cl.projectPath)) {

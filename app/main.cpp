@@ -3,6 +3,7 @@
 #include "app/EditorApp.h"
 #include "app/Headless.h"
 #include "app/Report.h"
+#include "app/Settings.h"
 #include "core/ProgramInfo.h"
 
 #include <QApplication>
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    if (cl.compare)
+        return RunCompare(cl);
+    if (cl.settings)
+        return RunSettings(cl);
     if (cl.diff)
         return RunDiff(cl);
     if (cl.report)

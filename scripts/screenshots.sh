@@ -6,7 +6,7 @@ set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build"}
 QT_QPA_PLATFORM=offscreen ORMIX_SCREENSHOT_DIR="$here/docs" \
-    "$build/bin/framework_gui_tests" --gtest_filter='FormLayout.Screenshots'
+    "$build/bin/framework_gui_tests" --gtest_filter='FormLayout.Screenshots:CompareWith.Screenshot'
 ORMIX_TEST_PLATFORM=xcb ORMIX_SCREENSHOT_DIR="$here/docs" \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     "$build/bin/modules_pinout_page" --gtest_filter='PinoutWindow.Screenshot'

@@ -122,7 +122,7 @@ void CBarWarnView::Rebuild()
     // click that is the first half of a double click still finds its row.
     std::vector<const WarningEntry*> shown;
     for (const auto& w : m_doc.Warnings()) {
-        if (!all && !(w->module && w->module->IsIncluded()))
+        if (!IsWarningShown(*w, all))
             continue;
         shown.push_back(w.get());
     }

@@ -63,6 +63,7 @@ TEST_F(ExpectedOutput, BatchModesOnTheExample)
         {{"--report", "--json"}, "report.json", 0},
         // The example is shipped as the editor saves it: regenerating it changes nothing.
         {{"--diff"}, "diff.txt", 0},
+        {{"--settings"}, "settings.txt", 0},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.args);
