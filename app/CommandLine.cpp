@@ -2,7 +2,44 @@
 
 #include "core/TextUtil.h"
 
+#include <cstdio>
 #include <filesystem>
+
+namespace {
+
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+
+// The options Qt's application objects take from a command line (QGuiApplication and
+// QApplication, with the X11 ones).
+const ToolkitOption kToolkitOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"display", true}, {"geometry", true}, {"name", true}, {"visual", true},
+    {"style", true}, {"stylesheet", true}, {"qmljsdebugger", true},
+    {"reverse", false}, {"widgetcount", false}, {"nograb", false}, {"dograb", false}, {"sync", false},
+};
+
+// The toolkit option an argument starts, if any; "-style=Fusion" carries its value.
+const ToolkitOption* FindToolkitOption(const std::string& arg, bool* valueIncluded)
+{
+    if (arg.size() < 2 || arg[0] != '-')
+        return nullptr;
+    std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
+    *valueIncluded = false;
+    if (const size_t eq = name.find('='); eq != std::string::npos) {
+        name.resize(eq);
+        *valueIncluded = true;
+    }
+    for (const ToolkitOption& o : kToolkitOptions)
+        if (name == o.name && (o.takesValue || !*valueIncluded))
+            return &o;
+    return nullptr;
+}
+
+} // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args)
 {
@@ -10,6 +47,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
     bool pathTaken = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        bool valueIncluded = false;
+        if (const ToolkitOption* o = FindToolkitOption(a, &valueIncluded)) {
+            cl.toolkitOptions.push_back(a);
+            if (o->takesValue && !valueIncluded && i + 1 < args.size())
+                cl.toolkitOptions.push_back(args[++i]);
+            continue;
+        }
         bool isSwitch = false;
         std::string name;
         if (a.size() > 1 && (a[0] == '/' || a[0] == '-')) {
@@ -71,10 +115,33 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.help = true;
         else if (n == "VERSION")
             cl.version = true;
+        else if (n == "EMBEDDING" || n == "AUTOMATION")
+            cl.automation = true;
         else
             cl.unknownSwitches.push_back(a);
     }
     return cl;
+}
+
+bool CommandLine::NamesPlatform() const
+{
+    for (const std::string& o : toolkitOptions) {
+        bool valueIncluded = false;
+        if (const ToolkitOption* t = FindToolkitOption(o, &valueIncluded); t && std::string(t->name) == "platform")
+            return true;
+    }
+    return false;
+}
+
+std::string CommandLine::UnknownSwitchMessage() const
+{
+    if (unknownSwitches.empty())
+        return {};
+    std::string names;
+    for (const std::string& s : unknownSwitches)
+        names += (names.empty() ? "" : ", ") + s;
+    return "ormixcfg: unknown switch" + std::string(unknownSwitches.size() > 1 ? "es " : " ") + names
+        + "; see ormixcfg --help";
 }
 
 CommandLine CommandLine::Parse(int argc, char** argv)
@@ -83,6 +150,18 @@ CommandLine CommandLine::Parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     return Parse(args);
+}
+
+bool TakeArgumentsAfterToolkit(CommandLine& cl, int argc, char** argv)
+{
+    CommandLine after = CommandLine::Parse(argc, argv);
+    if (!after.unknownSwitches.empty()) {
+        std::fprintf(stderr, "%s\n", after.UnknownSwitchMessage().c_str());
+        return false;
+    }
+    // What the toolkit took is gone; the options it left are kept for the record.
+    cl = after;
+    return true;
 }
 
 const char* UsageText()
@@ -122,6 +201,8 @@ const char* UsageText()
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"
-           "Switches may start with '/' or '-' and ignore letter case. A FILE follows its\n"
-           "switch as the next word or after '='; '-' is standard output.\n";
+           "Switches may start with '/' or '-' and ignore letter case; an unknown switch ends the\n"
+           "program with exit 2. The toolkit's own options (-platform, -style, -reverse, ...) go\n"
+           "to the toolkit. A FILE follows its switch as the next word or after '='; '-' is\n"
+           "standard output.\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The editor's command line: a project path and the batch switches.
+// The editor's command line: a project path, the batch switches, and the toolkit's own
+// options, which the toolkit takes before the program reads the rest.
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct CommandLine {
     std::string htmlPath; // --html FILE
     bool help = false;
     bool version = false;
+    // Started as an embedded or automation server (the platform's switches for that).
+    bool automation = false;
+    // Options of the windowing toolkit ("-style Fusion"), with their values, as written.
+    std::vector<std::string> toolkitOptions;
     std::vector<std::string> unknownSwitches;
     // Switches that lack their value ("--svg" at the end).
     std::vector<std::string> missingValues;
@@ -29,9 +34,18 @@ struct CommandLine {
     {
         return reprocess || check || report || diff || settings || compare || clockTree || help || version;
     }
-    // Switches start with '/' or '-' (GNU "--name" too) and ignore letter case.
+    // Whether a toolkit option chooses the display platform ("-platform offscreen").
+    bool NamesPlatform() const;
+    // Switches start with '/' or '-' (GNU "--name" too) and ignore letter case; the toolkit's
+    // options start with '-' or "--" and keep theirs.
     static CommandLine Parse(const std::vector<std::string>& args);
     static CommandLine Parse(int argc, char** argv);
+    // "ormixcfg: unknown switch --chek; see ormixcfg --help", or empty when all were known.
+    std::string UnknownSwitchMessage() const;
 };
 
 const char* UsageText();
+
+// Reads the command line again once the toolkit's application object has taken its own
+// options out of argc/argv; false (with the message printed) when a switch is unknown.
+bool TakeArgumentsAfterToolkit(CommandLine& cl, int argc, char** argv);

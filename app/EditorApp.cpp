@@ -29,10 +29,11 @@
 
 namespace {
 
-bool HaveDisplay()
+bool HaveDisplay(const CommandLine& cl)
 {
     // An explicit platform (offscreen, vnc, ...) is the user's choice.
-    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    return cl.NamesPlatform() || std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY")
+        || std::getenv("WAYLAND_DISPLAY");
 }
 
 } // namespace
@@ -79,15 +80,17 @@ bool ExportReport(CMainFrame& frame, CProjDocBase& doc)
     return true;
 }
 
-int RunEditor(const CommandLine& cl, int& argc, char** argv)
+int RunEditor(CommandLine cl, int& argc, char** argv)
 {
-    if (!HaveDisplay()) {
+    if (!HaveDisplay(cl)) {
         std::fprintf(stderr, "ormixcfg: no display to open the editor on (DISPLAY and WAYLAND_DISPLAY are not set);\n"
                              "  check a project without one: ormixcfg --check [project]\n");
         return 2;
     }
     PrepareHtmlPages(); // before the application object
     QApplication app(argc, argv);
+    if (!TakeArgumentsAfterToolkit(cl, argc, argv))
+        return 2;
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
     QGuiApplication::setDesktopFileName("ormix"); // the desktop entry, ormix.desktop
@@ -101,12 +104,9 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
         ~Restore() { SetUserInteraction(nullptr); }
     } restore;
 
-    for (const std::string& sw : cl.unknownSwitches) {
-        const std::string name = ormix::ToUpper(sw.substr(sw.find_first_not_of("/-")));
-        if (name == "EMBEDDING" || name == "AUTOMATION") {
-            ShowMessage("Please run the Ormix application first!", MsgIcon::Information);
-            return 1;
-        }
+    if (cl.automation) {
+        ShowMessage("Please run the Ormix application first!", MsgIcon::Information);
+        return 1;
     }
 
     CProjDoc doc;

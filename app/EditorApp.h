@@ -5,11 +5,11 @@
 class CMainFrame;
 class CProjDocBase;
 
-// The editor with its main window; returns the exit status.
-int RunEditor(const CommandLine& cl, int& argc, char** argv);
-
-// The clock summary pane's texts: the target and the four bus clocks with their derivations.
+// The clock summary pane's texts: the target, the four clocks and how each came about.
 InfoTexts ClockTexts(const CProjDocBase& doc);
+
+// The editor with its main window; returns the exit status.
+int RunEditor(CommandLine cl, int& argc, char** argv);
 
 // File > Export Report...: asks for a file and writes the configuration report there; false
 // when cancelled or not written (after a message).

@@ -14,7 +14,12 @@
 
 int main(int argc, char** argv)
 {
-    const CommandLine cl = CommandLine::Parse(argc, argv);
+    CommandLine cl = CommandLine::Parse(argc, argv);
+    if (!cl.unknownSwitches.empty()) {
+        // An editor started with a mistyped batch switch would wait for a user who is not there.
+        std::fprintf(stderr, "%s\n", cl.UnknownSwitchMessage().c_str());
+        return 2;
+    }
     if (cl.help) {
         std::fputs(UsageText(), stdout);
         return 0;
@@ -39,6 +44,8 @@ int main(int argc, char** argv)
         QCoreApplication::setOrganizationName("Tarsil");
         QCoreApplication::setApplicationName("Ormix Quorix");
         std::setlocale(LC_NUMERIC, "C");
+        if (!TakeArgumentsAfterToolkit(cl, argc, argv))
+            return 2;
         return RunSelfTestMode(cl);
     }
 

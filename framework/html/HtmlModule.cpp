@@ -7,13 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLibrary>
 #include <QScrollArea>
 #include <QTimer>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -275,18 +275,19 @@ void CHtmlModule::OnFormCreated()
     m_form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_form->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QWidget* inner = m_form->widget();
-    if (!m_page && inner) {
+    auto* lay = inner ? qobject_cast<QBoxLayout*>(inner->layout()) : nullptr;
+    if (!m_page && lay) {
+        // The page is the form: the heading and the (empty) settings give their room to it.
+        for (QWidget* part : inner->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            part->hide();
         inner->setContentsMargins(0, 0, 0, 0);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
         auto* page = new CHtmlPage(inner);
         page->setMinimumSize(100, 100);
         page->SetLinkHandler([this](const LinkNotify& n) { return FollowLink(n); });
         page->SetDocumentComplete([this] { OnDocumentComplete(); });
-        if (auto* grid = qobject_cast<QGridLayout*>(inner->layout())) {
-            grid->setContentsMargins(0, 0, 0, 0);
-            const int row = grid->rowCount();
-            grid->addWidget(page, row, 0, 1, std::max(grid->columnCount(), 1));
-            grid->setRowStretch(row, 1);
-        }
+        lay->addWidget(page, 1);
         m_page = page;
     }
     if (!m_address.empty())

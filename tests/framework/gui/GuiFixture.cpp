@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 const REGDEF CTestNumber::kRegs[] = {
@@ -198,4 +200,17 @@ CModule* ExampleWindow::Show(const std::string& name, const std::string& kind)
         GuiProject::Idle();
     }
     return m;
+}
+
+void ExampleWindow::ForEachForm(const std::function<void(CModule*)>& visit)
+{
+    for (CModuleBase* base : doc.Modules()) {
+        auto* m = dynamic_cast<CModule*>(base);
+        if (!m)
+            continue;
+        frame->ShowModule(m, false);
+        GuiProject::Idle();
+        if (Area(m))
+            visit(m);
+    }
 }

@@ -14,6 +14,7 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,9 +101,11 @@ void ClearWindowSettings();
 struct ExampleWindow {
     explicit ExampleWindow(bool quorixB = false);
     ~ExampleWindow();
-    // Shows a module's page (after the idle steps that follow).
+    // Shows a module (through the tree, as a link does) and lets the window settle.
     CModule* Show(const std::string& name, const std::string& kind = {});
     static QScrollArea* Area(CModule* m) { return qobject_cast<QScrollArea*>(m->Form()); }
+    // Shows every module with a form of its own in turn, and hands it over once it is shown.
+    void ForEachForm(const std::function<void(CModule*)>& visit);
 
     TempDir dir{"layout"};
     CProjDoc doc;
