@@ -2,14 +2,17 @@
 
 #include "app/ClockSummary.h"
 #include "app/EditorSession.h"
+#include "app/HtmlReport.h"
 #include "app/ProjDoc.h"
 #include "app/VersionChecker.h"
 #include "controls/WhyPopup.h"
 #include "core/ClockSource.h"
 #include "core/ManualLookup.h"
 #include "core/ProgramInfo.h"
+#include "core/SafeFile.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
+#include "shell/CompareDlg.h"
 #include "shell/Dialogs.h"
 #include "shell/EditorBeacon.h"
 #include "shell/Icons.h"
@@ -25,11 +28,14 @@
 
 namespace {
 
-bool HaveDisplay()
+bool HaveDisplay(const CommandLine& cl)
 {
     // An explicit platform (offscreen, vnc, ...) is the user's choice.
-    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    return cl.NamesPlatform() || std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY")
+        || std::getenv("WAYLAND_DISPLAY");
 }
+
+} // namespace
 
 InfoTexts ClockTexts(const CProjDocBase& doc)
 {
@@ -52,16 +58,37 @@ InfoTexts ClockTexts(const CProjDocBase& doc)
     return t;
 }
 
-} // namespace
-
-int RunEditor(const CommandLine& cl, int& argc, char** argv)
+bool ExportReport(CMainFrame& frame, CProjDocBase& doc)
 {
-    if (!HaveDisplay()) {
+    CMainFrame::FileRequest req;
+    req.save = true;
+    req.title = "Export Report";
+    req.initialPath = doc.ProjectPath("", doc.GetProjectName() + "-report.html");
+    req.filter = "HTML Pages (*.html *.htm)";
+    req.suffix = "html";
+    const std::string path = frame.AskFileName(req);
+    if (path.empty())
+        return false;
+    // What is typed in the form but not yet taken belongs in the report too.
+    frame.CommitPendingEdit();
+    std::string error;
+    if (!ormix::WriteExportFile(path, HtmlReport(doc), error)) {
+        ShowMessage(error, MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+int RunEditor(CommandLine cl, int& argc, char** argv)
+{
+    if (!HaveDisplay(cl)) {
         std::fprintf(stderr, "ormixcfg: no display to open the editor on (DISPLAY and WAYLAND_DISPLAY are not set);\n"
                              "  check a project without one: ormixcfg --check [project]\n");
         return 2;
     }
     QApplication app(argc, argv);
+    if (!TakeArgumentsAfterToolkit(cl, argc, argv))
+        return 2;
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
     QGuiApplication::setDesktopFileName("ormix"); // the desktop entry, ormix.desktop
@@ -75,12 +102,9 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
         ~Restore() { SetUserInteraction(nullptr); }
     } restore;
 
-    for (const std::string& sw : cl.unknownSwitches) {
-        const std::string name = ormix::ToUpper(sw.substr(sw.find_first_not_of("/-")));
-        if (name == "EMBEDDING" || name == "AUTOMATION") {
-            ShowMessage("Please run the Ormix application first!", MsgIcon::Information);
-            return 1;
-        }
+    if (cl.automation) {
+        ShowMessage("Please run the Ormix application first!", MsgIcon::Information);
+        return 1;
     }
 
     CProjDoc doc;
@@ -98,6 +122,8 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
             importDlg = new CImportDlg(&doc, [] { return std::make_unique<CProjDoc>(); }, &frame);
         importDlg->Open(frame.Tree()->SelectedModule());
     };
+    frame.exportReport = [&] { ExportReport(frame, doc); };
+    InstallCompareCommand(frame, [] { return std::make_unique<CProjDoc>(); });
     frame.UpdateCommandStates();
 
     if (!session.Open(cl.projectPath)) {

@@ -231,30 +231,30 @@ std::string TimeText(float seconds, bool withUnit, const char* zeroText, const c
 }
 
 const std::string& CModuleBase::TextToShow(int id, float value, bool time, bool withUnit, const char* zeroText,
-                                          const char* format)
+                                           const char* format)
 {
     auto same = [](bool has, const std::string& kept, const char* given) {
         return given ? has && kept == given : !has;
     };
-    ShownText& t = m_shownTexts[id];
-    if (t.text.empty() || std::bit_cast<uint32_t>(t.value) != std::bit_cast<uint32_t>(value) || t.time != time
-        || t.withUnit != withUnit || !same(t.hasZero, t.zeroText, zeroText) || !same(t.hasFormat, t.format, format)) {
-        t.value = value;
-        t.time = time;
-        t.withUnit = withUnit;
-        t.hasZero = zeroText != nullptr;
-        t.zeroText = zeroText ? zeroText : "";
-        t.hasFormat = format != nullptr;
-        t.format = format ? format : "";
-        t.text = time ? TimeText(value, withUnit, zeroText, format) : FrequencyText(value, withUnit, zeroText, format);
+    Shown& s = m_shown[id];
+    const double v = value;
+    if (s.text.empty() || std::bit_cast<uint64_t>(s.value) != std::bit_cast<uint64_t>(v) || s.time != time
+        || s.withUnit != withUnit || !same(s.hasZero, s.zeroText, zeroText) || !same(s.hasFormat, s.format, format)) {
+        s.value = v;
+        s.time = time;
+        s.withUnit = withUnit;
+        s.hasZero = zeroText != nullptr;
+        s.zeroText = zeroText ? zeroText : "";
+        s.hasFormat = format != nullptr;
+        s.format = format ? format : "";
+        s.text = time ? TimeText(value, withUnit, zeroText, format) : FrequencyText(value, withUnit, zeroText, format);
     }
-    return t.text;
+    return s.text;
 }
 
 void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
     // The text is kept without a window too: summaries, --check and --report read it.
-    m_shown[id] = hz;
     const std::string& text = TextToShow(id, hz, false, withUnit, zeroText, format);
     SetControlText(id, text);
     if (out)
@@ -263,7 +263,6 @@ void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zer
 
 void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
-    m_shown[id] = seconds;
     const std::string& text = TextToShow(id, seconds, true, withUnit, zeroText, format);
     SetControlText(id, text);
     if (out)
@@ -313,7 +312,15 @@ std::optional<double> CModuleBase::ShownValue(int id) const
     auto it = m_shown.find(id);
     if (it == m_shown.end())
         return std::nullopt;
-    return it->second;
+    return it->second.value;
+}
+
+std::optional<double> CModuleBase::ShownValue(int id, const std::string& currentText) const
+{
+    auto it = m_shown.find(id);
+    if (it == m_shown.end() || it->second.text != currentText)
+        return std::nullopt;
+    return it->second.value;
 }
 
 const Derivation* CModuleBase::GetDerivation(int id) const

@@ -130,6 +130,9 @@ public:
     // The value display id showed last through ShowFrequency/ShowTime (in Hz or seconds, or
     // whatever the caller passed); none when it never did.
     std::optional<double> ShownValue(int id) const;
+    // The value while the display still shows the text ShowFrequency/ShowTime gave it; none once
+    // another text took its place ("n/a", "stopped").
+    std::optional<double> ShownValue(int id, const std::string& currentText) const;
 
     // ---- identity ----
     const ModuleDescriptor& Descriptor() const { return m_desc; }
@@ -208,15 +211,15 @@ protected:
     bool m_docOwned = true;
     std::vector<SummaryItem> m_summary;
     std::map<int, Derivation> m_derivations;
-    std::map<int, double> m_shown;
-    // The last text of each display of ShowFrequency/ShowTime and what it was made from: most
-    // validations show the same values again, and formatting them is most of their cost.
-    struct ShownText {
-        float value = 0;
-        bool withUnit = true, time = false, hasZero = false, hasFormat = false;
-        std::string zeroText, format, text;
+    // What ShowFrequency/ShowTime showed last in each display, and what the text was made of:
+    // most validations show the same values again, and formatting them was most of their cost.
+    struct Shown {
+        double value = 0;
+        std::string text;
+        bool time = false, withUnit = true, hasZero = false, hasFormat = false;
+        std::string zeroText, format;
     };
-    std::map<int, ShownText> m_shownTexts;
+    std::map<int, Shown> m_shown;
     const std::string& TextToShow(int id, float value, bool time, bool withUnit, const char* zeroText, const char* format);
     std::map<int, int> m_warningDisplays;
     std::vector<REGINFO*> m_barExtra;

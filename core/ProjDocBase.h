@@ -50,6 +50,14 @@ struct WarningEntry {
     std::string link;
 };
 
+// The filter of the warnings list: every module raises its warnings whether or not the
+// project includes it; an entry is shown when every module's warnings are asked for ("Show
+// warnings even for non-included modules"), or when its module exists and is included.
+// `--check` and `--report` apply the same filter (`--all-warnings` shows all).
+bool IsWarningShown(const WarningEntry& w, bool showAll);
+// Whether the entry's module exists and is included.
+bool IsWarningOfIncludedModule(const WarningEntry& w);
+
 // Update hints announced to every view.
 enum : int {
     HINT_SHOW_ALL = 0,
@@ -68,6 +76,24 @@ enum : int {
     HINT_WARNING = 24,
     HINT_DISCARDED = 30,
 };
+
+// Whether a hint says that register values were written: by one setting, or by all the
+// settings of a form or sub-dialog at once.
+constexpr bool IsRegisterWriteHint(int hint)
+{
+    switch (hint) {
+    case HINT_VALUE_WRITTEN:
+    case HINT_LIST_WRITTEN:
+    case HINT_BIT_WRITTEN:
+    case HINT_FORM_REFRESHED:
+    case HINT_FORM_APPLIED:
+    case HINT_SUBDLG_REFRESHED:
+    case HINT_SUBDLG_APPLIED:
+        return true;
+    default:
+        return false;
+    }
+}
 
 class IDocView {
 public:
@@ -160,6 +186,8 @@ public:
     // ---- warnings ----
     void UpdateWarning(CModuleBase* module, uint32_t id, bool condition, const std::string& detail, const std::string& text);
     const std::vector<std::unique_ptr<WarningEntry>>& Warnings() const { return m_warnings; }
+    // The entries the warnings list shows, in list order (IsWarningShown).
+    std::vector<const WarningEntry*> ShownWarnings(bool showAll) const;
 
     // ---- views and the change cycle ----
     void AddView(IDocView* view);

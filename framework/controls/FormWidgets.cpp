@@ -2,6 +2,7 @@
 
 #include "controls/Colors.h"
 #include "controls/FlowLayout.h"
+#include "controls/FormScrollArea.h"
 #include "controls/MarkupStatic.h"
 #include "core/UserInteraction.h"
 #include "forms/Module.h"
@@ -28,7 +29,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolButton>
@@ -314,6 +317,28 @@ protected:
             m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
         QLabel::changeEvent(ev);
     }
+    // A value that explains itself is a keyboard stop; like every stop it shows the focus.
+    void paintEvent(QPaintEvent* ev) override
+    {
+        QLabel::paintEvent(ev);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QStyleOptionFocusRect opt;
+        opt.initFrom(this);
+        opt.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+    }
+    void focusInEvent(QFocusEvent* ev) override
+    {
+        QLabel::focusInEvent(ev);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* ev) override
+    {
+        QLabel::focusOutEvent(ev);
+        update();
+    }
 
     bool event(QEvent* ev) override
     {
@@ -331,6 +356,8 @@ protected:
 private:
     mutable int m_widest = 0;
 };
+
+constexpr int kGridSpacing = 4;
 
 // The records of a table are laid out one by one (a record may be a sub-dialog of its own);
 // this keeps each column at one width in all of them, so their cells line up.
@@ -353,39 +380,12 @@ public:
         if (m_syncing)
             return;
         m_syncing = true;
-        std::vector<int> widths;
-        for (const Record& r : m_records) {
-            if (!r.widget)
-                continue;
-            for (int i = 0; i < r.layout->count(); ++i) {
-                int row = 0, c = 0, rows = 1, cols = 1;
-                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
-                QLayoutItem* item = r.layout->itemAt(i);
-                if (!item || !item->widget())
-                    continue;
-                if (widths.size() < static_cast<size_t>(c + cols))
-                    widths.resize(static_cast<size_t>(c + cols), 0);
-                if (cols == 1)
-                    widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
-            }
-        }
-        // A heading over several columns widens only the last of them, and only when it needs more.
-        for (const Record& r : m_records) {
-            if (!r.widget)
-                continue;
-            for (int i = 0; i < r.layout->count(); ++i) {
-                int row = 0, c = 0, rows = 1, cols = 1;
-                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
-                if (cols < 2 || !r.layout->itemAt(i)->widget())
-                    continue;
-                int sum = (cols - 1) * r.layout->horizontalSpacing();
-                for (int k = c; k < c + cols; ++k)
-                    sum += widths[static_cast<size_t>(k)];
-                const int need = r.layout->itemAt(i)->widget()->sizeHint().width();
-                if (need > sum)
-                    widths[static_cast<size_t>(c + cols - 1)] += need - sum;
-            }
-        }
+        WatchPane();
+        std::vector<int> widths = Widths(false);
+        // Headings wrap between words before the table grows wider than its form.
+        const int avail = AvailableWidth();
+        if (avail > 0 && Total(widths) > avail)
+            widths = Widths(true);
         for (const Record& r : m_records) {
             if (!r.widget)
                 continue;
@@ -402,7 +402,7 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
-        if (ev->type() == QEvent::LayoutRequest)
+        if (ev->type() == QEvent::LayoutRequest || (obj == m_pane && ev->type() == QEvent::Resize))
             Sync();
         return QObject::eventFilter(obj, ev);
     }
@@ -413,7 +413,86 @@ private:
         QGridLayout* layout;
         bool heading;
     };
+
+    // Column widths: the widest cell of each column; a heading widens its column (the last of
+    // those it stands over) only where it needs more, whole or wrapped to its longest word.
+    std::vector<int> Widths(bool wrapHeadings) const
+    {
+        std::vector<int> widths;
+        auto grow = [&](size_t upTo) {
+            if (widths.size() < upTo)
+                widths.resize(upTo, 0);
+        };
+        for (const Record& r : m_records) {
+            if (!r.widget || r.heading)
+                continue;
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                QLayoutItem* item = r.layout->itemAt(i);
+                if (!item || !item->widget())
+                    continue;
+                grow(static_cast<size_t>(c + cols));
+                if (cols == 1)
+                    widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
+            }
+        }
+        for (const Record& r : m_records) {
+            if (!r.widget || !r.heading)
+                continue;
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                auto* label = qobject_cast<QLabel*>(r.layout->itemAt(i)->widget());
+                if (!label)
+                    continue;
+                grow(static_cast<size_t>(c + cols));
+                // Whole: the text on one line (a wrapping label's own hint is narrower than that).
+                const int whole = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, label->text()).width();
+                const int need = wrapHeadings ? label->minimumSizeHint().width() : whole + 2 * label->margin() + 2;
+                int sum = (cols - 1) * r.layout->horizontalSpacing();
+                for (int k = c; k < c + cols; ++k)
+                    sum += widths[static_cast<size_t>(k)];
+                if (need > sum)
+                    widths[static_cast<size_t>(c + cols - 1)] += need - sum;
+            }
+        }
+        return widths;
+    }
+
+    int Total(const std::vector<int>& widths) const
+    {
+        int sum = 0;
+        for (int w : widths)
+            sum += w + kGridSpacing;
+        return sum;
+    }
+
+    // The width the form gives the table: its pane, less the margins on both sides of it.
+    int AvailableWidth() const
+    {
+        auto* table = qobject_cast<QWidget*>(parent());
+        CFormScrollArea* area = table ? CFormScrollArea::Around(table) : nullptr;
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(table))
+            return 0;
+        const int left = table->mapTo(area->widget(), QPoint(0, 0)).x();
+        return area->viewport()->width() - 2 * left;
+    }
+
+    void WatchPane()
+    {
+        auto* table = qobject_cast<QWidget*>(parent());
+        CFormScrollArea* area = table ? CFormScrollArea::Around(table) : nullptr;
+        if (area && area->viewport() != m_pane) {
+            if (m_pane)
+                m_pane->removeEventFilter(this);
+            m_pane = area->viewport();
+            m_pane->installEventFilter(this);
+        }
+    }
+
     std::vector<Record> m_records;
+    QPointer<QWidget> m_pane;
     bool m_syncing = false;
 };
 
@@ -434,8 +513,6 @@ void RecordsOf(FormNode& n, std::vector<QWidget*>& out)
         }
     }
 }
-
-constexpr int kGridSpacing = 4;
 
 struct Builder {
     CModule* module;
@@ -479,6 +556,11 @@ struct Builder {
             // Sized from the font, so a field keeps its width while it is typed in.
             const int chars = n.minWidth > 0 ? n.minWidth : (n.type == NodeType::Number ? 12 : 20);
             e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 10);
+            // A text too long for the field shows its start (a name), not its end, until typed in.
+            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [e](int, int now) {
+                if (now != 0 && !e->hasFocus())
+                    e->setCursorPosition(0);
+            });
             w = e;
             break;
         }
@@ -663,8 +745,11 @@ struct Builder {
         QWidget* spin = MakeSpin(n, parent);
         QWidget* unit = MakeUnit(n, parent);
         if (!label && !spin && !unit) {
-            if (field)
+            if (field) {
                 lay->addWidget(field);
+                if (n.type == NodeType::Column || n.type == NodeType::Group || n.type == NodeType::Grid)
+                    lay->setAlignment(field, Qt::AlignTop);
+            }
             return;
         }
         auto* box = new QWidget(parent);
@@ -736,9 +821,13 @@ struct Builder {
         radioGroup = nullptr;
         int col = 0;
         for (auto& cp : r.children) {
-            if (cp->type != NodeType::Stretch)
-                if (QWidget* cw = GridCell(*cp, w))
-                    grid->addWidget(cw, 0, col, Qt::AlignLeft | Qt::AlignVCenter);
+            QWidget* cw = cp->type != NodeType::Stretch ? GridCell(*cp, w) : nullptr;
+            if (!cw) {
+                // An empty column would lose its spacing, and the cells after it their place.
+                cw = new QWidget(w);
+                cw->setFixedSize(0, 0);
+            }
+            grid->addWidget(cw, 0, col, Qt::AlignLeft | Qt::AlignVCenter);
             ++col;
         }
         grid->setColumnStretch(col, 1);
@@ -770,10 +859,14 @@ struct Builder {
                 while (col + span < n.items.size() && n.items[col + span].empty())
                     ++span;
                 auto* label = new QLabel(PlainText(n.items[col]), head);
-                // Over several columns the heading takes their width; the columns make room for it.
-                if (span > 1)
-                    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-                grid->addWidget(label, 0, static_cast<int>(col), 1, static_cast<int>(span), Qt::AlignLeft | Qt::AlignBottom);
+                // A heading takes the width of the columns it stands over, which make room for it
+                // (whole, or wrapped where the form is narrow).
+                label->setWordWrap(true);
+                QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                policy.setHeightForWidth(true);
+                label->setSizePolicy(policy);
+                // The whole width of its columns (an aligned label would get its own narrower hint).
+                grid->addWidget(label, 0, static_cast<int>(col), 1, static_cast<int>(span), Qt::AlignBottom);
             }
             // Every column holds something, so the spacing between columns is the records' one.
             for (size_t col = 0; col < n.items.size(); ++col) {

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QOpenGLContext>
 #include <QScrollArea>
 #include <QTimer>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -294,18 +294,19 @@ void CHtmlModule::OnFormCreated()
     m_form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_form->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QWidget* inner = m_form->widget();
-    if (!m_page && inner) {
+    auto* lay = inner ? qobject_cast<QBoxLayout*>(inner->layout()) : nullptr;
+    if (!m_page && lay) {
+        // The page is the form: the heading and the (empty) settings give their room to it.
+        for (QWidget* part : inner->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            part->hide();
         inner->setContentsMargins(0, 0, 0, 0);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
         auto* page = new CHtmlPage(inner);
         page->setMinimumSize(100, 100);
         page->SetLinkHandler([this](const LinkNotify& n) { return FollowLink(n); });
         page->SetDocumentComplete([this] { OnDocumentComplete(); });
-        if (auto* grid = qobject_cast<QGridLayout*>(inner->layout())) {
-            grid->setContentsMargins(0, 0, 0, 0);
-            const int row = grid->rowCount();
-            grid->addWidget(page, row, 0, 1, std::max(grid->columnCount(), 1));
-            grid->setRowStretch(row, 1);
-        }
+        lay->addWidget(page, 1);
         m_page = page;
     }
     if (!m_address.empty())
@@ -321,18 +322,11 @@ void CHtmlModule::Navigate(const std::string& address)
 void CHtmlModule::OnUpdate(void* sender, int hint, void* object)
 {
     CModule::OnUpdate(sender, hint, object);
-    switch (hint) {
-    case HINT_INCLUDED_CHANGED:
-    case HINT_VALUE_WRITTEN:
-    case HINT_LIST_WRITTEN:
-    case HINT_BIT_WRITTEN:
-    case HINT_FORM_REFRESHED:
-    case HINT_FORM_APPLIED:
-    case HINT_SUBDLG_REFRESHED:
-    case HINT_SUBDLG_APPLIED:
+    if (IsRegisterWriteHint(hint) || hint == HINT_INCLUDED_CHANGED) {
         ++m_changes;
         m_stale = true;
-        break;
+    }
+    switch (hint) {
     case HINT_SHOW_ALL:
         m_stale = true; // a kept page shown again
         break;

@@ -419,7 +419,9 @@ void CpmCDM::DeclareForm(FormBuilder& f)
                 f.Check(IDC_MCLK_ENABLE + i, m_mclkEnable[k], kPsc[i], R(MCLK_PSC1 + i), 0);
                 f.Number(IDC_MCLK_DIVIDER + i, m_mclkDivider[k], "F_SYSTEM divider <1..512>", R(MCLK_PSC1 + i), 7, 15,
                          {.offset = 1, .min = 0, .max = 511, .spin = true, .width = 4});
-                f.Computed(IDC_MCLK + i, "MCLK Frequency", {}, "MHz");
+                // The row's PSC names the value in --report: "PSC1 MCLK Frequency".
+                f.Computed(IDC_MCLK + i, "MCLK Frequency", {}, "MHz").caption =
+                    std::string(kPsc[i], 4) + " MCLK Frequency";
             });
         }
     });
@@ -491,22 +493,35 @@ float CpmCDM::ClockQuery(int clock) const
     }
 }
 
-float CpmCDM::GetPscMclk(int pscIndex) const
+namespace {
+
+// The MCLK row of a PSC index (PSC1, PSC2, PSC3, PSC6); -1 for the PSCs without one.
+int MclkSlot(int pscIndex)
 {
-    int slot;
     switch (pscIndex) {
     case 0:
     case 1:
     case 2:
-        slot = pscIndex;
-        break;
+        return pscIndex;
     case 5:
-        slot = 3;
-        break;
+        return 3;
     default:
-        return 0.0f;
+        return -1;
     }
-    return Computed(CurrentInputs()).mclk[static_cast<size_t>(slot)];
+}
+
+} // namespace
+
+float CpmCDM::GetPscMclk(int pscIndex) const
+{
+    const int slot = MclkSlot(pscIndex);
+    return slot < 0 ? 0.0f : Computed(CurrentInputs()).mclk[static_cast<size_t>(slot)];
+}
+
+int CpmCDM::MclkDisplayId(int pscIndex) const
+{
+    const int slot = MclkSlot(pscIndex);
+    return slot < 0 ? 0 : IDC_MCLK + slot;
 }
 
 int CpmCDM::ClockDisplayId(int clock) const
@@ -532,6 +547,11 @@ int CpmCDM::ClockDisplayId(int clock) const
 bool CpmCDM::IrdaClockFromFractionalDivider() const
 {
     return (Reg(EXT_48MHZ_EN).value & kIrdaExternal) == 0;
+}
+
+bool CpmCDM::UsbClockFromFractionalDivider() const
+{
+    return (Reg(EXT_48MHZ_EN).value & kUsbExternal) == 0;
 }
 
 void CpmCDM::ShowClock(int id, float mhz, CClockText* item)

@@ -272,7 +272,7 @@ TEST(Check, ReportsWithoutTouchingAnything)
         size_t i = 0;
         for (const QJsonValue& w : warnings) {
             const QJsonObject o = w.toObject();
-            for (const char* key : {"module", "id", "text", "link"})
+            for (const char* key : {"module", "id", "text", "link", "included"})
                 EXPECT_TRUE(o.contains(key)) << key;
             ASSERT_LT(i, lines.size());
             EXPECT_EQ(lines[i++], o["module"].toString().toStdString() + ": " + o["text"].toString().toStdString());
@@ -365,6 +365,45 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_TRUE(std::regex_search(version.out, std::regex(R"(\b\d+\.\d+\.\d+\.\d+\b)"))) << version.out;
 }
 
+TEST(CommandLine, AnUnknownSwitchIsNamedAndNothingOpens)
+{
+    TempDir dir("unknown");
+    const fs::path project = CopyExample(dir);
+    const struct {
+        std::vector<std::string> args;
+        std::string unknown;
+    } cases[] = {
+        {{"--chek", project.string()}, "--chek"},
+        {{"/reprocess", "/nosuch", project.string()}, "/nosuch"},
+        {{project.string(), "-q"}, "-q"},
+    };
+    for (const auto& c : cases) {
+        // With a display at hand, as on a build machine that runs the offscreen platform.
+        const ProcessResult r = RunOrmixcfg(c.args, {.env = {"QT_QPA_PLATFORM=offscreen"}, .timeoutSeconds = 60});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("unknown switch " + c.unknown), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(fs::path(HeaderOf(project)).replace_extension(".bak"))) << "nothing was written";
+    }
+}
+
+// The toolkit takes its options before the program reads its own: "-style Fusion" opens the
+// project, not a project named Fusion.
+TEST(CommandLine, ToolkitOptionsGoToTheToolkit)
+{
+    TempDir dir("toolkit");
+    const fs::path project = CopyExample(dir);
+    const ProcessResult r = RunOrmixcfg({"-style", "Fusion", "-reverse", "--selftest", project.string(), "-stylesheet",
+                                         "none.qss"},
+                                        {.timeoutSeconds = 120});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("File not found"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(project / "ormix_selftest.log")) << r.err;
+    // The batch modes need no toolkit; its options are let be there too.
+    const ProcessResult check = RunOrmixcfg({"-platform", "offscreen", "--check", project.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+}
+
 TEST(Report, EveryComputedValueWithItsDerivation)
 {
     TempDir dir("report");
@@ -452,4 +491,29 @@ TEST(Diff, ExitCodesAndAPatchThatGivesTheRegeneratedHeader)
     EXPECT_EQ(WithoutBannerDate(patched), WithoutBannerDate(ReadFileBytes(HeaderOf(project))));
 
     EXPECT_EQ(RunOrmixcfg({"--diff", (dir / "missing").string()}).exitCode, 2);
+}
+
+TEST(Diff, ARefusedSaveExitsWith2AsTheHelpSays)
+{
+    TempDir dir("diffrefused");
+    const fs::path project = CopyExample(dir);
+    std::string text = ReadFileBytes(HeaderOf(project));
+    // A parking field that no list item has: the arbiter refuses the save.
+    text = std::regex_replace(text, std::regex("#define XLARB_CONFIG_INIT +0x[0-9A-F]+U"), "#define XLARB_CONFIG_INIT 0x00002026U");
+    WriteFileBytes(HeaderOf(project), text);
+    const auto before = Snapshot(project);
+    ProcessResult refused = RunOrmixcfg({"--diff", project.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("holds a value none of its items has"), std::string::npos) << refused.err;
+    EXPECT_EQ(Snapshot(project), before);
+
+    // The --diff entry of --help names both causes of exit 2.
+    const std::string help = RunOrmixcfg({"--help"}).out;
+    const size_t at = help.find("  --diff ");
+    ASSERT_NE(at, std::string::npos) << help;
+    const size_t next = help.find("\n  --", at + 1);
+    const std::string entry = help.substr(at, next - at);
+    EXPECT_NE(entry.find("2: cannot open"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("refuses the save"), std::string::npos) << entry;
 }

@@ -10,10 +10,14 @@ struct OrmixcfgOptions {
     std::string cwd{};            // working folder; the test's own when empty
     std::vector<std::string> env{}; // extra "NAME=value" entries
     std::string program{};        // another ormixcfg (an installed copy); the built one when empty
+    int timeoutSeconds = 0;       // ended after this long (exit code 124); 0: no limit
 };
 
 inline ProcessResult RunOrmixcfg(std::vector<std::string> args, const OrmixcfgOptions& opts = {})
 {
     args.insert(args.begin(), opts.program.empty() ? std::string(ORMIX_BIN_DIR) + "/ormixcfg" : opts.program);
+    // A run that would wait for a user (an editor window) fails the test instead of hanging it.
+    if (opts.timeoutSeconds > 0)
+        args.insert(args.begin(), {"timeout", "--kill-after=5", std::to_string(opts.timeoutSeconds)});
     return RunProcess(args, opts.cwd, opts.env);
 }

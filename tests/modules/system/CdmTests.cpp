@@ -1,11 +1,13 @@
 // The clock distribution module: the clock chain, its warnings, the two views of the
 // reset-configuration word, the external clock field, the PSC6_3 pin check and the header.
 #include "app/ClockSummary.h"
+#include "app/EditorApp.h"
 #include "app/ProjDoc.h"
 #include "forms/FormBuilder.h"
 #include "modules/pins/PinMuxQuery.h"
 #include "modules/system/CpmCDM.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 #include "shell/BarRegsView.h"
 #include "shell/BarWarnView.h"
@@ -200,6 +202,24 @@ TEST(CdmChain, TableOfCases)
         EXPECT_FLOAT_EQ(k.fd, c.fd);
         EXPECT_FLOAT_EQ(k.mclk[0], c.mclk1);
         EXPECT_FLOAT_EQ(k.mclk[1], c.fsys / 16);
+    }
+}
+
+TEST(CdmChain, TheRealCrystalsAsTheHeaderGivesThem)
+{
+    // The clocks every other module's real-clock table is built on: the header's Hz read as
+    // the header reader takes them and the chain in single precision (tests/support/RealClocks.h).
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        Project p(c.ipbFull ? "#define CDM_IPB_CLK_SEL_INIT 0x00U\n" : "", "Quorix", false,
+                  std::to_string(c.extHz) + "L");
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::F_SYSTEM), c.fsystem);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::XLB), c.xlb);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::IPB), c.ipb);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::PCI), c.ipb * 0.5f);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::CORE), c.xlb * 6.0f / 2.0f);
+        for (int psc : {0, 1, 2, 5})
+            EXPECT_EQ(p.cdm->GetPscMclk(psc), c.mclk) << psc;
     }
 }
 
@@ -581,17 +601,7 @@ TEST(CdmEditor, ThePciEditRoadInTheMainWindow)
 {
     TestApp();
     Project p("#define CDM_IPB_CLK_SEL_INIT 0x00U\n", "Quorix", false, "33000000L", "CORE CORE NONE -\n");
-    auto clocks = [](const CProjDocBase& doc) {
-        const ClockSummary s = ClockSummary::Of(doc);
-        InfoTexts t;
-        t.target = s.target;
-        t.xlb = ClockSummary::Text(s.xlb);
-        t.core = ClockSummary::Text(s.core);
-        t.ipb = ClockSummary::Text(s.ipb);
-        t.pci = ClockSummary::Text(s.pci);
-        return t;
-    };
-    CMainFrame frame(p.doc, clocks);
+    CMainFrame frame(p.doc, ClockTexts);
     frame.ProjectOpened();
     frame.show();
     QCoreApplication::processEvents();
