@@ -2,15 +2,20 @@
 
 #include "app/ClockSummary.h"
 #include "app/EditorSession.h"
+#include "app/ProgramStart.h"
 #include "app/ProjDoc.h"
 #include "app/VersionChecker.h"
+#include "controls/FormWidgets.h"
 #include "controls/WhyPopup.h"
 #include "core/ClockSource.h"
 #include "core/ManualLookup.h"
 #include "core/ProgramInfo.h"
+#include "core/SelfTest.h"
+#include "core/SelfTestLog.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
-#include "html/HtmlModule.h"
+#include "html/HtmlPage.h"
+#include "modules/ModuleDialogs.h"
 #include "shell/Dialogs.h"
 #include "shell/EditorBeacon.h"
 #include "shell/Icons.h"
@@ -25,12 +30,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool HaveDisplay()
-{
-    // An explicit platform (offscreen, vnc, ...) is the user's choice.
-    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
 
 InfoTexts ClockTexts(const CProjDocBase& doc)
 {
@@ -57,11 +56,8 @@ InfoTexts ClockTexts(const CProjDocBase& doc)
 
 int RunEditor(const CommandLine& cl, int& argc, char** argv)
 {
-    if (!HaveDisplay()) {
-        std::fprintf(stderr, "ormixcfg: no display to open the editor on (DISPLAY and WAYLAND_DISPLAY are not set);\n"
-                             "  check a project without one: ormixcfg --check [project]\n");
-        return 2;
-    }
+    if (!HaveDisplay())
+        return NoDisplay();
     PrepareHtmlPages(); // before the application object
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tarsil");
@@ -70,6 +66,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     QApplication::setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
+    InstallModuleDialogs();
 
     CDialogInteraction dialogs;
     SetUserInteraction(&dialogs);
@@ -114,4 +111,26 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     const int rc = app.exec();
     doc.CloseProject();
     return rc;
+}
+
+int RunSelfTestMode(const CommandLine& cl, int& argc, char** argv)
+{
+    // The self-test steps through real widgets, on a screen nobody sees.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Tarsil");
+    QCoreApplication::setApplicationName("Ormix Quorix");
+    std::setlocale(LC_NUMERIC, "C");
+    InstallWidgetForms();
+
+    CProjDoc doc;
+    doc.SetProgramFolder(DataFolder());
+    // The test writes registers but never saves; no lock keeps an open editor out.
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    RunSelfTest(doc);
+    std::fprintf(stderr, "ormixcfg: self-test log written to %s\n", SelfTestLog::Instance().Path().c_str());
+    SelfTestLog::Instance().Stop();
+    return 0;
 }

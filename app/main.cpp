@@ -1,14 +1,11 @@
-// ormixcfg: the configuration editor and its batch modes.
+// ormixcfg: the configuration editor's command line. The batch modes run here and load no
+// widget, GUI, network or D-Bus library; the editor and the self-test run in the editor
+// program (EditorMain.cpp), started in this process's place with the same arguments.
 #include "app/CommandLine.h"
-#include "app/EditorApp.h"
 #include "app/Headless.h"
-#include "app/Report.h"
+#include "app/ProgramStart.h"
 #include "core/ProgramInfo.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-
-#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -22,31 +19,12 @@ int main(int argc, char** argv)
         std::printf("ormixcfg %s\n", ProgramVersionText().c_str());
         return 0;
     }
-
-    if (cl.selftest) {
-        // The self-test steps through real widgets, on a screen nobody sees.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        QCoreApplication::setOrganizationName("Tarsil");
-        QCoreApplication::setApplicationName("Ormix Quorix");
-        std::setlocale(LC_NUMERIC, "C");
-        return RunSelfTestMode(cl);
+    if (cl.selftest)
+        return StartEditorProgram(argv);
+    if (!cl.Headless()) {
+        if (!HaveDisplay())
+            return NoDisplay();
+        return StartEditorProgram(argv);
     }
-
-    if (!cl.Headless())
-        return RunEditor(cl, argc, argv);
-
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Tarsil");
-    QCoreApplication::setApplicationName("Ormix Quorix");
-    // Numbers in files and messages never follow the desktop's locale.
-    std::setlocale(LC_NUMERIC, "C");
-
-    if (cl.diff)
-        return RunDiff(cl);
-    if (cl.report)
-        return RunReport(cl);
-    if (cl.check)
-        return RunCheck(cl);
-    return RunReprocess(cl);
+    return RunBatchMode(cl, argc, argv);
 }

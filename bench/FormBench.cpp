@@ -1,5 +1,6 @@
 // One validation pass of every module of the example, and building the widgets of a form.
 #include "app/ProjDoc.h"
+#include "controls/FormWidgets.h"
 #include "core/UserInteraction.h"
 #include "forms/Module.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    InstallWidgetForms();
     Silent silent;
     SetUserInteraction(&silent);
     benchmark::Initialize(&argc, argv);

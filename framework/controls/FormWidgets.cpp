@@ -1,6 +1,7 @@
 #include "controls/FormWidgets.h"
 
 #include "controls/Colors.h"
+#include "controls/FieldWidgets.h"
 #include "controls/FlowLayout.h"
 #include "controls/MarkupStatic.h"
 #include "core/UserInteraction.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,236 +32,15 @@
 #include <QStylePainter>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 
+using namespace fw;
+
 namespace {
-
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-// A label without a buddy shows its text as the dialog did: "&&" is "&", a lone "&" marks nothing.
-QString PlainText(const std::string& s)
-{
-    QString out;
-    const QString in = Q(s);
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == '&') {
-            if (i + 1 < in.size() && in[i + 1] == '&') {
-                out += '&';
-                ++i;
-            }
-            continue;
-        }
-        out += in[i];
-    }
-    return out;
-}
-
-// Check boxes and radio buttons cannot wrap their text: long captions get line breaks
-// between words, so a long option never makes its form wider than the pane.
-QString WrappedButtonText(const QString& text, const QFontMetrics& fm)
-{
-    const int limit = fm.averageCharWidth() * 80;
-    if (fm.horizontalAdvance(text) <= limit)
-        return text;
-    QString out, line;
-    for (const QString& word : text.split(' ')) {
-        const QString next = line.isEmpty() ? word : line + ' ' + word;
-        if (!line.isEmpty() && fm.horizontalAdvance(next) > limit) {
-            out += line + '\n';
-            line = word;
-        } else {
-            line = next;
-        }
-    }
-    return out + line;
-}
-
-// A drop-down no wider than a readable field: long items are elided in the closed box (the
-// tooltip and the open list show them whole), so one long item does not widen its form.
-class CFormCombo : public QComboBox {
-public:
-    static constexpr int kMaxChars = 28;
-    using QComboBox::QComboBox;
-
-    QSize sizeHint() const override { return Capped(QComboBox::sizeHint()); }
-    QSize minimumSizeHint() const override { return Capped(QComboBox::minimumSizeHint()); }
-
-    void showPopup() override
-    {
-        // The open list is as wide as its longest item.
-        if (QAbstractItemView* v = view())
-            v->setMinimumWidth(v->sizeHintForColumn(0) + 2 * v->frameWidth() + 24);
-        QComboBox::showPopup();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* ev) override
-    {
-        if (isEditable()) {
-            QComboBox::paintEvent(ev);
-            return;
-        }
-        QStylePainter p(this);
-        p.setPen(palette().color(QPalette::Text));
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
-        p.drawComplexControl(QStyle::CC_ComboBox, opt);
-        const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-        if (fontMetrics().horizontalAdvance(opt.currentText) > text.width())
-            opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, text.width());
-        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
-    }
-
-    bool event(QEvent* ev) override
-    {
-        if (ev->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-            QStyleOptionComboBox opt;
-            initStyleOption(&opt);
-            const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-            if (fontMetrics().horizontalAdvance(currentText()) > text.width()) {
-                QToolTip::showText(static_cast<QHelpEvent*>(ev)->globalPos(), currentText(), this);
-                return true;
-            }
-        }
-        return QComboBox::event(ev);
-    }
-
-private:
-    QSize Capped(QSize s) const
-    {
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
-        const QSize text(fontMetrics().horizontalAdvance(QLatin1Char('x')) * kMaxChars, fontMetrics().height());
-        const int cap = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, this).width();
-        s.setWidth(std::min(s.width(), cap));
-        return s;
-    }
-};
-
-// A computed value only ever grows, so fields beside it stay put while the user types.
-class CComputedLabel : public QLabel {
-public:
-    CComputedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-    {
-        m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
-    }
-    QSize sizeHint() const override
-    {
-        QSize s = QLabel::sizeHint();
-        m_widest = std::max(m_widest, s.width());
-        s.setWidth(m_widest);
-        return s;
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void changeEvent(QEvent* ev) override
-    {
-        if (ev->type() == QEvent::FontChange)
-            m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
-        QLabel::changeEvent(ev);
-    }
-
-private:
-    mutable int m_widest = 0;
-};
-
-// The records of a table are laid out one by one (a record may be a sub-dialog of its own);
-// this keeps each column at one width in all of them, so their cells line up.
-class CGridColumns : public QObject {
-public:
-    explicit CGridColumns(QWidget* grid) : QObject(grid) {}
-
-    void AddRecord(QWidget* record, bool heading)
-    {
-        auto* lay = record ? qobject_cast<QGridLayout*>(record->layout()) : nullptr;
-        if (!lay)
-            return;
-        m_records.push_back({record, lay, heading});
-        record->installEventFilter(this);
-        Sync();
-    }
-
-    void Sync()
-    {
-        if (m_syncing)
-            return;
-        m_syncing = true;
-        std::vector<int> widths;
-        for (const Record& r : m_records) {
-            if (!r.widget)
-                continue;
-            for (int i = 0; i < r.layout->count(); ++i) {
-                int row = 0, c = 0, rows = 1, cols = 1;
-                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
-                QLayoutItem* item = r.layout->itemAt(i);
-                if (!item || !item->widget())
-                    continue;
-                if (widths.size() < static_cast<size_t>(c + cols))
-                    widths.resize(static_cast<size_t>(c + cols), 0);
-                if (cols == 1)
-                    widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
-            }
-        }
-        // A heading over several columns widens only the last of them, and only when it needs more.
-        for (const Record& r : m_records) {
-            if (!r.widget)
-                continue;
-            for (int i = 0; i < r.layout->count(); ++i) {
-                int row = 0, c = 0, rows = 1, cols = 1;
-                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
-                if (cols < 2 || !r.layout->itemAt(i)->widget())
-                    continue;
-                int sum = (cols - 1) * r.layout->horizontalSpacing();
-                for (int k = c; k < c + cols; ++k)
-                    sum += widths[static_cast<size_t>(k)];
-                const int need = r.layout->itemAt(i)->widget()->sizeHint().width();
-                if (need > sum)
-                    widths[static_cast<size_t>(c + cols - 1)] += need - sum;
-            }
-        }
-        for (const Record& r : m_records) {
-            if (!r.widget)
-                continue;
-            for (size_t c = 0; c < widths.size(); ++c)
-                if (r.layout->columnMinimumWidth(static_cast<int>(c)) != widths[c])
-                    r.layout->setColumnMinimumWidth(static_cast<int>(c), widths[c]);
-            const int stretch = static_cast<int>(widths.size());
-            if (r.layout->columnStretch(stretch) != 1)
-                r.layout->setColumnStretch(stretch, 1);
-        }
-        m_syncing = false;
-    }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
-        if (ev->type() == QEvent::LayoutRequest)
-            Sync();
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    struct Record {
-        QPointer<QWidget> widget;
-        QGridLayout* layout;
-        bool heading;
-    };
-    std::vector<Record> m_records;
-    bool m_syncing = false;
-};
-
-CGridColumns* GridColumnsOf(QWidget* w)
-{
-    return w ? w->findChild<CGridColumns*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
 
 // The records a sub-dialog adds to a table: its own top-level grid rows.
 void RecordsOf(FormNode& n, std::vector<QWidget*>& out)
@@ -275,6 +56,36 @@ void RecordsOf(FormNode& n, std::vector<QWidget*>& out)
 }
 
 constexpr int kGridSpacing = 4;
+
+QWidget* SortListWidget(FormNode& n, QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setColumnCount(static_cast<int>(n.items.size()));
+    QStringList headings;
+    for (const std::string& h : n.items)
+        headings << Q(h);
+    list->setHeaderLabels(headings);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setMinimumHeight(140);
+    list->setMaximumHeight(180);
+    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    list->header()->setSectionsClickable(true);
+    FormNode* node = &n;
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [node](int column) {
+        if (node->onSort)
+            node->onSort(column);
+    });
+    QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [node, list] {
+        if (node->onSelect)
+            node->onSelect(list->indexOfTopLevelItem(list->currentItem()));
+    });
+    n.widget = list;
+    ShowSortListRows(n);
+    return list;
+}
 
 struct Builder {
     CModule* module;
@@ -359,7 +170,12 @@ struct Builder {
         }
         case NodeType::Static: {
             auto* l = new QLabel(PlainText(n.text), parent);
-            l->setWordWrap(true);
+            l->setWordWrap(!n.keepsPlace);
+            if (n.keepsPlace) {
+                QSizePolicy sp = l->sizePolicy();
+                sp.setRetainSizeWhenHidden(true);
+                l->setSizePolicy(sp);
+            }
             w = l;
             break;
         }
@@ -421,7 +237,22 @@ struct Builder {
             for (const auto& line : n.items)
                 lw->addItem(Q(line));
             lw->setMinimumHeight(200);
+            FormNode* node = &n;
+            QObject::connect(lw, &QListWidget::currentRowChanged, lw, [node](int row) {
+                node->selected = row;
+                if (node->onSelect)
+                    node->onSelect(row);
+            });
             w = lw;
+            break;
+        }
+        case NodeType::SortList:
+            w = SortListWidget(n, parent);
+            break;
+        case NodeType::BitTiming: {
+            w = new CBitTimingGraph(parent);
+            n.widget = w;
+            TextNodeWidgets(n);
             break;
         }
         case NodeType::Button: {
@@ -720,7 +551,7 @@ void AttachAll(FormModel& model, CModule* module, CModuleSubDlg* sub)
 {
     model.ForEach([&](FormNode& n) {
         if (n.ctrl && n.widget)
-            n.ctrl->AttachWidget(n.widget);
+            AttachWidget(*n.ctrl, n.widget);
         if (n.widget) {
             n.widget->setEnabled(n.enabled);
             if (n.labelWidget)
@@ -728,13 +559,13 @@ void AttachAll(FormModel& model, CModule* module, CModuleSubDlg* sub)
             if (n.spinWidget)
                 n.spinWidget->setEnabled(n.enabled);
             if (!n.visible)
-                SetNodeVisible(n, false);
+                ShowNodeWidgets(n);
         }
         if (n.id) {
             int tc = sub ? sub->TextColor(n.id) : (module ? module->TextColor(n.id) : kDefaultColor);
             int bc = sub ? sub->BackColor(n.id) : (module ? module->BackColor(n.id) : kDefaultColor);
             if (tc != kDefaultColor || bc != kDefaultColor)
-                ApplyNodeColors(n, tc, bc);
+                ColorNodeWidgets(n, tc, bc);
         }
     });
 }
@@ -752,33 +583,6 @@ QWidget* BuildFormWidgets(FormModel& model, CModule* module, CModuleSubDlg* sub,
     return w;
 }
 
-void SetNodeEnabled(FormNode& n, bool on)
-{
-    n.enabled = on;
-    if (n.ctrl) {
-        n.ctrl->SetWindowEnabled(on);
-        if (on && n.widget)
-            n.ctrl->UpdateFromRegister();
-    }
-    if (n.widget)
-        n.widget->setEnabled(on);
-    if (n.labelWidget)
-        n.labelWidget->setEnabled(on);
-    if (n.unitWidget)
-        n.unitWidget->setEnabled(on);
-    if (n.spinWidget)
-        n.spinWidget->setEnabled(on);
-}
-
-void SetNodeVisible(FormNode& n, bool show)
-{
-    n.visible = show;
-    if (n.ctrl)
-        n.ctrl->SetShown(show);
-    for (QWidget* w : {n.widget, n.labelWidget, n.unitWidget, n.spinWidget, n.cellWidget})
-        if (w)
-            w->setVisible(show);
-}
 
 void PlaceEmbeddedWidgets(FormNode& host, FormNode& subNode, QWidget* widget)
 {
@@ -789,140 +593,4 @@ void PlaceEmbeddedWidgets(FormNode& host, FormNode& subNode, QWidget* widget)
     if (host.type == NodeType::Grid)
         if (CGridColumns* columns = GridColumnsOf(host.widget))
             Builder::AddRecords(columns, subNode);
-}
-
-void SetNodeText(FormNode& n, const std::string& text)
-{
-    n.text = text;
-    if (!n.widget)
-        return;
-    if (n.type == NodeType::Markup || n.type == NodeType::Warning) {
-        if (auto* label = dynamic_cast<CMarkupStatic*>(n.widget))
-            label->SetMarkup(text);
-        return;
-    }
-    if (auto* l = qobject_cast<QLabel*>(n.widget))
-        l->setText(n.type == NodeType::Static ? PlainText(text) : Q(text));
-    else if (auto* g = qobject_cast<QGroupBox*>(n.widget))
-        g->setTitle(Q(text));
-    else if (auto* b = qobject_cast<QAbstractButton*>(n.widget))
-        b->setText(n.type == NodeType::Button ? Q(text) : WrappedButtonText(Q(text), b->fontMetrics()));
-    else if (auto* e = qobject_cast<QLineEdit*>(n.widget))
-        e->setText(Q(text));
-}
-
-void SetNodeLabel(FormNode& n, const std::string& label)
-{
-    n.label = label;
-    if (auto* l = qobject_cast<QLabel*>(n.labelWidget))
-        l->setText(Q(label));
-}
-
-void ApplyNodeColors(FormNode& n, int textColor, int backColor)
-{
-    QWidget* w = n.widget;
-    if (!w)
-        return;
-    // Remember the palette the style gave, so the default colours can come back.
-    if (!w->property("ormixPalette").isValid())
-        w->setProperty("ormixPalette", QVariant::fromValue(w->palette()));
-    QPalette p = w->property("ormixPalette").value<QPalette>();
-    if (textColor != kDefaultColor) {
-        p.setColor(QPalette::WindowText, ReadableColor(textColor, p.color(QPalette::Window)));
-        p.setColor(QPalette::Text, ReadableColor(textColor, p.color(QPalette::Base)));
-        p.setColor(QPalette::ButtonText, ReadableColor(textColor, p.color(QPalette::Button)));
-    }
-    if (backColor != kDefaultColor) {
-        p.setColor(QPalette::Base, ToQColor(backColor));
-        p.setColor(QPalette::Text, QColor(0, 0, 0));
-    }
-    w->setPalette(p);
-    w->update();
-}
-
-void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,
-                     const std::function<void(int, int)>& setTextColor)
-{
-    const bool textual = n.type == NodeType::Warning || n.type == NodeType::Static || n.type == NodeType::Markup;
-    if (textual) {
-        if (!detail.empty())
-            SetNodeText(n, detail);
-        n.warningActive = condition;
-        SetNodeVisible(n, condition || !detail.empty());
-        if (n.type == NodeType::Warning && n.labelWidget)
-            n.labelWidget->setVisible(condition && n.visible);
-    }
-    // "Black" is the palette's own text colour, so dark desktops stay readable.
-    setTextColor(n.id, condition ? kWarningTextColor : kDefaultColor);
-}
-
-bool ValidateModelControls(FormModel& model, bool interactive, CModule* module, std::vector<std::string>* problems)
-{
-    auto refuse = [&](const std::string& label, const char* what) {
-        const std::string text = "\"" + label + "\" " + what;
-        if (problems)
-            problems->push_back(text);
-        else if (!interactive && module)
-            std::fprintf(stderr, "ormixcfg: %s: %s\n", module->DisplayName().c_str(), text.c_str());
-    };
-    bool ok = true;
-    std::function<bool(FormNode&)> walk = [&](FormNode& n) -> bool {
-        if (!n.visible)
-            return true;
-        if (n.type == NodeType::SubDialog && n.sub)
-            return n.sub->ValidateControls(interactive, problems);
-        if (n.ctrl && n.enabled && n.ctrl->IsAttached()) {
-            if (auto* v = dynamic_cast<CSetValue*>(n.ctrl)) {
-                bool good = false;
-                v->GetValue(&good, interactive);
-                if (!good) {
-                    if (interactive)
-                        FocusFailedControl(v->GetWnd());
-                    refuse(v->Label(), "holds a value outside its range");
-                    if (!problems)
-                        return false;
-                    ok = false;
-                }
-            } else if (auto* m = dynamic_cast<CSetMode*>(n.ctrl)) {
-                bool good = false;
-                int sel = m->GetSelection(&good, interactive);
-                if (!good) {
-                    refuse(m->Label(), "holds a value outside its range");
-                } else if (sel < 0) {
-                    if (interactive) {
-                        ShowMessage("Selection is not valid", MsgIcon::Error);
-                        FocusFailedControl(m->GetWnd());
-                    }
-                    refuse(m->Label(), "holds a value none of its items has");
-                }
-                if (!good || sel < 0) {
-                    if (!problems)
-                        return false;
-                    ok = false;
-                }
-            }
-        }
-        for (auto& c : n.children)
-            if (!walk(*c) && !problems)
-                return false;
-        return true;
-    };
-    return walk(model.root) && ok;
-}
-
-std::string StripMarkupTags(const std::string& text)
-{
-    std::string out;
-    bool tag = false;
-    for (char c : text) {
-        if (tag) {
-            if (c == '>')
-                tag = false;
-        } else if (c == '<') {
-            tag = true;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }

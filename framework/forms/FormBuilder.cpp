@@ -226,9 +226,29 @@ FormNode& FormBuilder::Warning(int id, const std::string& text)
     return n;
 }
 
-FormNode& FormBuilder::ListBox(int id)
+FormNode& FormBuilder::ListBox(int id, std::function<void(int row)> onSelect)
 {
-    return Leaf(NodeType::ListBox, id);
+    FormNode& n = Leaf(NodeType::ListBox, id);
+    n.onSelect = std::move(onSelect);
+    return n;
+}
+
+FormNode& FormBuilder::SortList(int id, const std::vector<std::string>& headings, std::function<void(int row)> onSelect,
+                                std::function<void(int column)> onSort)
+{
+    FormNode& n = Leaf(NodeType::SortList, id);
+    n.items = headings;
+    n.onSelect = std::move(onSelect);
+    n.onSort = std::move(onSort);
+    return n;
+}
+
+FormNode& FormBuilder::BitTiming(int id, const std::string& initial)
+{
+    FormNode& n = Leaf(NodeType::BitTiming, id);
+    n.text = initial;
+    n.values = {1, 1};
+    return n;
 }
 
 FormNode& FormBuilder::Button(int id, const std::string& caption, std::function<void()> onClick)

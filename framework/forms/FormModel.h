@@ -32,6 +32,8 @@ enum class NodeType {
     Button,
     Grid,        // a table: headings as columns, one GridRow per record
     GridRow,     // one record of a grid; each child is the cell of the next column
+    BitTiming,   // one bit drawn as time quanta (values: tseg1, tseg2), or a message (text)
+    SortList,    // a list of rows in columns (items: headings) sorted by a click on a heading
 };
 
 struct FormNode {
@@ -50,7 +52,15 @@ struct FormNode {
     int minWidth = 0; // characters, for inputs
     bool groupStart = false; // first radio button of a group
     bool warningActive = false; // a warning text whose warning is reported
+    bool keepsPlace = false; // a text that keeps its place (on one line) when hidden
     std::function<void()> onClick; // buttons
+    // Sortable lists: the rows shown; list boxes and sortable lists: the selected row, and what
+    // the user does.
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> values;
+    int selected = -1;
+    std::function<void(int row)> onSelect;
+    std::function<void(int column)> onSort;
     FormNode* parent = nullptr;
     std::vector<std::unique_ptr<FormNode>> children;
 

@@ -1,24 +1,13 @@
 #include "forms/Module.h"
 
-#include "controls/Colors.h"
-#include "controls/FormScrollArea.h"
-#include "controls/FormWidgets.h"
-#include "controls/WhyPopup.h"
 #include "core/SelfTestLog.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
+#include "forms/FormColors.h"
+#include "forms/FormNodes.h"
 #include "forms/ModuleSubDlg.h"
 #include "forms/SetCtrl.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QLayout>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QScrollArea>
-#include <QVBoxLayout>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -26,6 +15,17 @@ using namespace ormix;
 
 namespace {
 IModuleHost* g_host = nullptr;
+IFormWidgets* g_widgets = nullptr;
+} // namespace
+
+IFormWidgets* FormWidgets()
+{
+    return g_widgets;
+}
+
+void SetFormWidgets(IFormWidgets* widgets)
+{
+    g_widgets = widgets;
 }
 
 IModuleHost* ModuleHost()
@@ -80,10 +80,8 @@ void CModule::EmbedSubDialog(int placeholderId, CModuleSubDlg* sub)
     n->id = sub->Id();
     n->sub = sub;
     sub->Join(this);
-    if (p && p->widget) {
-        QWidget* w = BuildFormWidgets(sub->Model(), this, sub, p->widget);
-        n->widget = w;
-        PlaceEmbeddedWidgets(*p, *n, w);
+    if (p && p->widget && m_formView) {
+        m_formView->EmbedLate(*p, *n, *sub);
         sub->RefreshControls();
     }
 }
@@ -135,7 +133,7 @@ std::vector<std::string> CModule::SaveProblems()
 
 void CModule::RefreshControls()
 {
-    if (m_form) {
+    if (m_formView) {
         m_model.ForEach([](FormNode& n) {
             if (n.ctrl)
                 n.ctrl->UpdateFromRegister();
@@ -151,7 +149,7 @@ void CModule::RefreshControls()
 
 void CModule::ApplyControls()
 {
-    if (m_form) {
+    if (m_formView) {
         m_model.ForEach([](FormNode& n) {
             if (n.ctrl)
                 n.ctrl->UpdateRegister();
@@ -166,7 +164,7 @@ void CModule::ApplyControls()
 void CModule::SelfTestControls()
 {
     // The steps go through the controls' windows: make a form for the test when none is shown.
-    const bool temporary = !m_form && QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance());
+    const bool temporary = !m_formView && FormWidgets() && FormWidgets()->CanCreateForms();
     if (temporary)
         CreateForm(nullptr);
     // Every computed display explains itself, and the explanation gives the value shown.
@@ -225,14 +223,15 @@ void CModule::SetControlText(int id, const std::string& text)
     if (FormNode* n = FindNode(id)) {
         SetNodeText(*n, text);
         if (n->type == NodeType::Computed)
-            why::Refresh(this, *n, id);
+            OnDerivationChanged(id);
     }
 }
 
 void CModule::OnDerivationChanged(int id)
 {
-    if (FormNode* n = FindNode(id))
-        why::Refresh(this, *n, id);
+    if (FormNode* n = FindNode(id); n && n->widget)
+        if (IFormWidgets* w = FormWidgets())
+            w->NodeExplained(*this, *n, id);
 }
 
 void CModule::ForEachComputed(const std::function<void(FormNode&, int)>& fn)
@@ -281,8 +280,10 @@ std::string CModule::ControlText(int id)
     FormNode* n = FindNode(id);
     if (!n)
         return {};
-    if (auto* e = qobject_cast<QLineEdit*>(n->widget))
-        return e->text().toStdString();
+    std::string typed;
+    if (n->widget)
+        if (IFormWidgets* w = FormWidgets(); w && w->FieldText(*n, typed))
+            return typed;
     return n->text;
 }
 
@@ -388,101 +389,104 @@ int CModule::BackColor(int id) const
 
 void CModule::SetListLines(int id, const std::vector<std::string>& lines)
 {
-    FormNode* n = FindNode(id);
-    if (!n)
-        return;
-    n->items = lines;
-    if (auto* lw = qobject_cast<QListWidget*>(n->widget)) {
-        lw->clear();
-        for (const auto& l : lines)
-            lw->addItem(QString::fromStdString(l));
+    if (FormNode* n = FindNode(id))
+        SetNodeLines(*n, lines);
+}
+
+void CModule::SetListSelection(int id, int row)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeSelection(*n, row);
+}
+
+void CModule::SetListRows(int id, std::vector<std::vector<std::string>> rows, int selected)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeRows(*n, std::move(rows), selected);
+}
+
+void CModule::ShowBitTiming(int id, int tseg1, int tseg2, const std::string& message)
+{
+    if (FormNode* n = FindNode(id)) {
+        n->values = {tseg1, tseg2};
+        SetNodeText(*n, message);
     }
+}
+
+void CModule::FocusControl(int id)
+{
+    if (FormNode* n = FindNode(id); n && n->widget)
+        if (IFormWidgets* w = FormWidgets())
+            w->NodeFocus(*n);
 }
 
 QWidget* CModule::Form() const
 {
-    return m_form;
+    return m_formView ? m_formView->Window() : nullptr;
 }
 
 QWidget* CModule::CreateForm(QWidget* parent)
 {
-    if (m_form)
-        return m_form;
-    auto* sa = new CFormScrollArea(parent);
-    sa->setWidgetResizable(true);
-    sa->setFrameShape(QFrame::NoFrame);
-    sa->setObjectName(QString::fromStdString("form_" + Name() + "_" + Kind()));
-    // A heading line names the module above its form.
-    auto* inner = new QWidget(sa);
-    auto* lay = new QVBoxLayout(inner);
-    lay->setContentsMargins(6, 6, 6, 6);
-    lay->setSpacing(4);
-    auto* heading = new QLabel(QString::fromStdString(DisplayName()), inner);
-    heading->setObjectName("FormHeading");
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
-    heading->setWordWrap(true);
-    auto* rule = new QFrame(inner);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    lay->addWidget(heading);
-    lay->addWidget(rule);
-    lay->addWidget(BuildFormWidgets(m_model, this, nullptr, inner), 1);
-    sa->setWidget(inner);
-    m_form = sa;
-    QObject::connect(sa, &QObject::destroyed, sa, [this, sa] {
-        if (m_form == sa && !m_dying) {
-            m_form = nullptr;
-            m_model.ClearWidgets();
-            for (CModuleSubDlg* s : SubDialogs())
-                s->Model().ClearWidgets();
-            if (m_doc)
-                m_doc->RemoveView(this);
-        }
-    });
+    if (m_formView)
+        return m_formView->Window();
+    IFormWidgets* widgets = FormWidgets();
+    if (!widgets)
+        return nullptr;
+    std::unique_ptr<IFormView> view = widgets->CreateView(*this, parent);
+    if (!view)
+        return nullptr;
+    m_formView = std::move(view);
     if (m_doc)
         m_doc->AddView(this);
-    ForEachComputed([this](FormNode& n, int id) { why::Install(this, n, id); });
     OnFormCreated();
     // The initial update: show the registers, recompute, validate.
     OnUpdate(nullptr, HINT_SHOW_ALL, nullptr);
     UpdateControlStates();
-    QTimer::singleShot(0, sa, [this] { AfterFormShown(); });
-    return sa;
+    m_formView->Post([this] { AfterFormShown(); });
+    return m_formView->Window();
+}
+
+void CModule::FormWindowGone()
+{
+    if (!m_formView || m_dying)
+        return;
+    std::unique_ptr<IFormView> gone = std::move(m_formView);
+    m_model.ClearWidgets();
+    for (CModuleSubDlg* s : SubDialogs())
+        s->Model().ClearWidgets();
+    if (m_doc)
+        m_doc->RemoveView(this);
 }
 
 void CModule::AfterFormShown()
 {
-    if (m_form)
+    if (m_formView)
         UpdateControlStates();
 }
 
 void CModule::DestroyForm()
 {
-    if (!m_form)
+    if (!m_formView)
         return;
-    QScrollArea* f = m_form;
-    m_form = nullptr;
+    std::unique_ptr<IFormView> view = std::move(m_formView);
     m_model.ClearWidgets();
     // While the module dies its controls and rows have already cut their links to the widgets.
     if (!m_dying) {
         for (CModuleSubDlg* s : SubDialogs())
             s->Model().ClearWidgets();
         for (CSetCtrl* c : Controls())
-            c->AttachWidget(nullptr);
+            c->AttachView(nullptr);
     }
     if (m_doc)
         m_doc->RemoveView(this);
-    delete f;
+    view.reset();
 }
 
 void CModule::OnUpdate(void*, int hint, void*)
 {
     if (hint != HINT_SHOW_ALL)
         return;
-    if (m_form) {
+    if (m_formView) {
         for (CSetCtrl* c : Controls())
             c->UpdateFromRegister();
     }
@@ -504,8 +508,9 @@ void CModule::OnSpin(int id, int direction)
             if ((n = s->Model().Find(id)))
                 break;
     }
-    auto* e = n ? qobject_cast<QLineEdit*>(n->widget) : nullptr;
-    if (!e)
+    IFormWidgets* widgets = n && n->widget ? FormWidgets() : nullptr;
+    std::string typed;
+    if (!widgets || !widgets->FieldText(*n, typed))
         return;
     int lo = n->spinMin, hi = n->spinMax;
     int step = direction * (n->spinStep ? n->spinStep : 1);
@@ -513,7 +518,7 @@ void CModule::OnSpin(int id, int direction)
         std::swap(lo, hi);
         step = -step;
     }
-    const std::string text = Trim(e->text().toStdString());
+    const std::string text = Trim(typed);
     const bool hex = StartsWithNoCase(text, "0x");
     int64_t value = 0;
     ParseCInteger(text, value);
@@ -532,7 +537,7 @@ void CModule::OnSpin(int id, int direction)
     } else {
         out = StrFormat("%u", static_cast<unsigned>(nv));
     }
-    e->setText(QString::fromStdString(out));
+    widgets->SetFieldText(*n, out);
 }
 
 // ---- links ----
@@ -605,7 +610,7 @@ void CModule::OnLink(CModuleBase* source, const LinkNotify& link)
     LinkAddress a;
     LinkAddress::Parse(link.address, a);
     const std::string tip = (source ? source->DisplayName() : std::string()) + ": " + link.labelText;
-    if (a.controlId && m_form && m_form->isVisible()) {
+    if (a.controlId && m_formView && m_formView->IsOnScreen()) {
         if (QWidget* c = FindControl(static_cast<int>(a.controlId)))
             if (IModuleHost* h = ModuleHost())
                 h->ShowControlTip(c, tip, std::string());

@@ -4,15 +4,16 @@
 #include "core/ModuleBase.h"
 #include "core/ProjDocBase.h"
 #include "forms/FormModel.h"
+#include "forms/FormView.h"
 
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QWidget;
-class QScrollArea;
 class CSetCtrl;
 class CModuleSubDlg;
 class FormBuilder;
@@ -50,7 +51,7 @@ public:
     void ApplyControls() override;
     void SelfTestControls() override;
     void WriteSummary(std::string& out) override;
-    bool HasForm() const override { return m_form != nullptr; }
+    bool HasForm() const override { return m_formView != nullptr; }
     void SetControlText(int id, const std::string& text) override;
     using CModuleBase::SetControlText;
     void OnDerivationChanged(int id) override;
@@ -64,9 +65,13 @@ public:
     void OnUpdate(void* sender, int hint, void* object) override;
 
     // ---- form window ----
+    // Builds the form's widgets through the installed widget side (none in batch runs: nullptr).
     QWidget* CreateForm(QWidget* parent);
     void DestroyForm();
     QWidget* Form() const;
+    IFormView* FormView() const { return m_formView.get(); }
+    // The window went away by itself (its parent was deleted).
+    void FormWindowGone();
     FormModel& Model() { return m_model; }
     bool FormDeclared() const { return m_declared; }
     QWidget* FindControl(int id, QWidget* parent = nullptr);
@@ -96,6 +101,13 @@ public:
     int TextColor(int id) const;
     int BackColor(int id) const;
     void SetListLines(int id, const std::vector<std::string>& lines);
+    // The selected line of a list box or row of a sortable list (-1: none).
+    void SetListSelection(int id, int row);
+    void SetListRows(int id, std::vector<std::vector<std::string>> rows, int selected);
+    // One bit as time quanta (an empty message) or the message instead.
+    void ShowBitTiming(int id, int tseg1, int tseg2, const std::string& message);
+    // Gives a setting or display the keyboard focus when the form is on screen.
+    void FocusControl(int id);
 
     // ---- links ----
     std::string MakeLinkAddress(unsigned controlId = 0, const std::string& text = {}, bool noNavigate = false) const;
@@ -116,7 +128,7 @@ public:
 protected:
     FormModel m_model;
     bool m_declared = false;
-    QScrollArea* m_form = nullptr;
+    std::unique_ptr<IFormView> m_formView;
     std::map<int, int> m_textColors;
     std::map<int, int> m_backColors;
     std::vector<std::pair<int, CModuleSubDlg*>> m_embedded;

@@ -1,23 +1,12 @@
 #include "forms/SetCtrl.h"
 
-#include "controls/Colors.h"
 #include "core/ProjDocBase.h"
 #include "core/SelfTestLog.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/Module.h"
+#include "forms/FormColors.h"
 #include "forms/ModuleSubDlg.h"
-
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 #include <cerrno>
 #include <cstdio>
@@ -62,94 +51,43 @@ uint32_t BitField::Write(uint32_t value, uint32_t field) const
     return (value & ~(mask >> -shift)) | ((field & mask) >> -shift);
 }
 
-// ---- widget events every control needs: focus loss writes, and the wheel over a closed
-// list scrolls the form instead of changing the selection (the form pane scrolls to the focus) ----
-
-namespace {
-
-QScrollArea* EnclosingScrollArea(QWidget* w)
-{
-    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto* sa = qobject_cast<QScrollArea*>(p))
-            return sa;
-    return nullptr;
-}
-
-class ControlEvents : public QObject {
-public:
-    ControlEvents(CSetCtrl* ctrl, QObject* parent) : QObject(parent), m_ctrl(ctrl) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
-        auto* w = qobject_cast<QWidget*>(obj);
-        switch (ev->type()) {
-        case QEvent::FocusOut:
-            if (m_ctrl->GetWnd())
-                m_ctrl->UpdateRegister();
-            break;
-        case QEvent::Wheel:
-            if (auto* combo = qobject_cast<QComboBox*>(m_ctrl->GetWnd())) {
-                (void)combo;
-                if (QScrollArea* sa = EnclosingScrollArea(w)) {
-                    QCoreApplication::sendEvent(sa->verticalScrollBar(), ev);
-                    return true;
-                }
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    CSetCtrl* m_ctrl;
-};
-
-QObject* InstallEvents(CSetCtrl* ctrl, QWidget* w)
-{
-    auto* f = new ControlEvents(ctrl, w);
-    w->installEventFilter(f);
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        if (combo->lineEdit())
-            combo->lineEdit()->installEventFilter(f);
-    return f;
-}
-
-} // namespace
-
 // ---- CSetCtrl ----
-
-void FocusFailedControl(QWidget* w)
-{
-    if (!w)
-        return;
-    w->setFocus(Qt::OtherFocusReason);
-    QLineEdit* e = qobject_cast<QLineEdit*>(w);
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        e = c->lineEdit();
-    if (e)
-        e->selectAll();
-}
 
 CSetCtrl::~CSetCtrl()
 {
-    CutLinks();
+    DetachView();
 }
 
-void CSetCtrl::CutLinks()
+void CSetCtrl::DetachView()
 {
-    for (auto& c : m_links)
-        QObject::disconnect(c);
-    m_links.clear();
-    if (m_events) {
-        if (m_wnd)
-            m_wnd->removeEventFilter(m_events);
-        delete m_events.data();
+    if (IControlView* v = m_view) {
+        m_view = nullptr;
+        v->Release();
     }
-    m_events = nullptr;
+}
+
+void CSetCtrl::OnViewGone(IControlView* view)
+{
+    if (m_view == view)
+        m_view = nullptr;
+}
+
+void CSetCtrl::OnViewEvent(ViewEvent event)
+{
+    if (event == ViewEvent::FocusLost) {
+        // Leaving a field commits what was typed.
+        if (m_view)
+            UpdateRegister();
+        return;
+    }
+    if (!m_loading)
+        OnViewEdited(event);
+}
+
+void CSetCtrl::FocusForRetry()
+{
+    if (m_view)
+        m_view->FocusForRetry();
 }
 
 bool CSetCtrl::IsActive() const
@@ -161,8 +99,8 @@ void CSetCtrl::Enable(bool on)
 {
     m_attached = on;
     m_windowEnabled = on;
-    if (m_wnd)
-        m_wnd->setEnabled(on);
+    if (m_view)
+        m_view->SetEnabled(on);
     if (on)
         UpdateFromRegister();
 }
@@ -177,21 +115,12 @@ void CSetCtrl::Attach(CModule* module, CModuleSubDlg* sub, int id, const std::st
     ComposeLabel();
 }
 
-void CSetCtrl::AttachWidget(QWidget* widget)
+void CSetCtrl::AttachView(IControlView* view)
 {
-    CutLinks();
-    m_wnd = widget;
-    if (!widget)
-        return;
-    widget->setEnabled(m_windowEnabled);
-    m_events = InstallEvents(this, widget);
-    Track(QObject::connect(widget, &QObject::destroyed, widget, [this, widget] {
-        if (m_wnd == widget) {
-            m_links.clear();
-            m_events = nullptr;
-            m_wnd = nullptr;
-        }
-    }));
+    DetachView();
+    m_view = view;
+    if (view)
+        view->SetEnabled(m_windowEnabled);
 }
 
 void CSetCtrl::SetLabel(const std::string& label)
@@ -332,20 +261,24 @@ void CSetBit::SetChecked(bool on)
         m_reg->value |= m_mask;
     else
         m_reg->value &= ~m_mask;
-    if (auto* b = qobject_cast<QAbstractButton*>(m_wnd)) {
+    if (IsButtonView()) {
         m_loading = true;
-        b->setChecked(on);
+        m_view->SetChecked(on);
         m_loading = false;
     }
 }
 
-void CSetBit::AttachWidget(QWidget* widget)
+void CSetBit::AttachView(IControlView* view)
 {
-    CSetCtrl::AttachWidget(widget);
-    if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
-        Track(QObject::connect(b, &QAbstractButton::clicked, b, [this] { OnClicked(); }));
+    CSetCtrl::AttachView(view);
+    if (IsButtonView())
         UpdateFromRegister();
-    }
+}
+
+void CSetBit::OnViewEdited(ViewEvent event)
+{
+    if (event == ViewEvent::Clicked)
+        OnClicked();
 }
 
 void CSetBit::OnClicked()
@@ -361,22 +294,20 @@ void CSetBit::OnClicked()
 
 void CSetBit::UpdateFromRegister()
 {
-    auto* b = qobject_cast<QAbstractButton*>(m_wnd);
-    if (!b || !m_reg)
+    if (!IsButtonView() || !m_reg)
         return;
     m_loading = true;
-    b->setChecked(IsChecked());
+    m_view->SetChecked(IsChecked());
     m_loading = false;
 }
 
 void CSetBit::UpdateRegister()
 {
-    auto* b = qobject_cast<QAbstractButton*>(m_wnd);
-    if (!b || !m_reg)
+    if (!IsButtonView() || !m_reg)
         return;
-    if (auto* cb = qobject_cast<QCheckBox*>(b); cb && cb->checkState() == Qt::PartiallyChecked)
+    if (m_view->IsPartiallyChecked())
         return;
-    bool bit = b->isChecked() != m_invert;
+    bool bit = m_view->IsChecked() != m_invert;
     if (bit)
         m_reg->value |= m_mask;
     else
@@ -419,18 +350,15 @@ std::string CSetBit::GetDescription(bool withValue, int style) const
 
 void CSetBit::SelfTest()
 {
-    auto* b = qobject_cast<QAbstractButton*>(m_wnd);
-    const bool before = b ? b->isChecked() : IsChecked();
+    IControlView* b = IsButtonView() ? m_view : nullptr;
+    const bool before = b ? b->IsChecked() : IsChecked();
     // An exclusive group refuses to uncheck its checked button, so the old state could not
     // come back; the steps set this button alone.
-    QButtonGroup* group = b && m_radio ? b->group() : nullptr;
-    const bool exclusive = group && group->exclusive();
-    if (exclusive)
-        group->setExclusive(false);
+    const bool exclusive = b && m_radio && b->SetGroupExclusive(false);
     for (bool state : {false, true}) {
         if (b) {
             m_loading = true;
-            b->setChecked(state);
+            b->SetChecked(state);
             m_loading = false;
             UpdateRegister();
         } else {
@@ -441,14 +369,14 @@ void CSetBit::SelfTest()
     }
     if (b) {
         m_loading = true;
-        b->setChecked(before);
+        b->SetChecked(before);
         m_loading = false;
         UpdateRegister();
     } else {
         SetChecked(before);
     }
     if (exclusive)
-        group->setExclusive(true);
+        b->SetGroupExclusive(true);
 }
 
 // ---- CSetMode ----
@@ -487,7 +415,7 @@ void CSetMode::SetItems(const std::vector<uint32_t>& table, const std::vector<st
     if (!table.empty() && m_items.size() > table.size())
         m_items.resize(table.size());
     m_programItems = true;
-    if (m_wnd) {
+    if (m_view) {
         FillWidget();
         UpdateFromRegister();
     }
@@ -526,54 +454,56 @@ int CSetMode::RegisterIndex() const
 
 void CSetMode::FillWidget()
 {
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    IControlView* c = ListView();
     if (!c)
         return;
     m_loading = true;
-    c->clear();
-    for (const auto& it : m_items)
-        c->addItem(QString::fromStdString(it));
+    c->SetItems(m_items);
     m_loading = false;
 }
 
-void CSetMode::AttachWidget(QWidget* widget)
+void CSetMode::AttachView(IControlView* view)
 {
-    CSetCtrl::AttachWidget(widget);
-    auto* c = qobject_cast<QComboBox*>(widget);
+    CSetCtrl::AttachView(view);
+    IControlView* c = ListView();
     if (!c)
         return;
-    m_editable = c->isEditable();
+    m_editable = c->IsEditable();
     FillWidget();
-    WriteOnSignal(c, &QComboBox::activated);
-    if (c->isEditable())
-        WriteOnSignal(c, &QComboBox::editTextChanged);
     UpdateFromRegister();
+}
+
+void CSetMode::OnViewEdited(ViewEvent event)
+{
+    // A fixed list writes when an item is chosen; an editable one also while it is typed in.
+    if (event == ViewEvent::Activated || (event == ViewEvent::TextChanged && m_view->IsEditable()))
+        UpdateRegister();
 }
 
 void CSetMode::UpdateFromRegister()
 {
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    IControlView* c = ListView();
     if (!c)
         return;
     int index = RegisterIndex();
     m_loading = true;
-    if (!c->isEditable()) {
-        c->setCurrentIndex(index < c->count() ? index : -1);
+    if (!c->IsEditable()) {
+        c->SetCurrentIndex(index < c->Count() ? index : -1);
     } else {
         int found = -1;
-        for (int i = 0; i < c->count(); ++i) {
+        for (int i = 0; i < c->Count(); ++i) {
             int64_t n;
-            if (ItemNumber(c->itemText(i).toStdString(), n) && n == index) {
+            if (ItemNumber(c->ItemText(i), n) && n == index) {
                 found = i;
                 break;
             }
         }
         if (found < 0) {
-            c->addItem(QString::fromStdString(StrFormat("%u", static_cast<unsigned>(index))));
-            found = c->count() - 1;
+            c->AddItem(StrFormat("%u", static_cast<unsigned>(index)));
+            found = c->Count() - 1;
         }
-        c->setCurrentIndex(found);
-        c->setEditText(c->itemText(found));
+        c->SetCurrentIndex(found);
+        c->SetText(c->ItemText(found));
     }
     m_loading = false;
 }
@@ -582,13 +512,13 @@ int CSetMode::GetSelection(bool* ok, bool interactive)
 {
     if (ok)
         *ok = true;
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    IControlView* c = ListView();
     if (!c)
         return RegisterIndex();
-    if (!c->isEditable())
-        return c->currentIndex();
+    if (!c->IsEditable())
+        return c->CurrentIndex();
     int64_t n = 0;
-    bool read = ItemNumber(c->currentText().toStdString(), n);
+    bool read = ItemNumber(c->Text(), n);
     const int64_t lo = static_cast<uint32_t>(m_min + static_cast<uint32_t>(m_offset));
     const int64_t hi = static_cast<uint32_t>(m_max + static_cast<uint32_t>(m_offset));
     const int64_t un = static_cast<int64_t>(static_cast<uint32_t>(n));
@@ -599,7 +529,7 @@ int CSetMode::GetSelection(bool* ok, bool interactive)
     if (interactive) {
         ShowMessage(StrFormat("Please enter a value between %d and %d", static_cast<int>(lo), static_cast<int>(hi)),
                     MsgIcon::Error);
-        FocusFailedControl(c);
+        c->FocusForRetry();
     }
     return -1;
 }
@@ -621,7 +551,7 @@ void CSetMode::WriteIndex(int index)
 
 void CSetMode::UpdateRegister()
 {
-    if (!m_wnd)
+    if (!m_view)
         return;
     WriteIndex(GetSelection(nullptr, false));
     Notify(HINT_LIST_WRITTEN);
@@ -629,31 +559,31 @@ void CSetMode::UpdateRegister()
 
 void CSetMode::SelectValue(int indexOrValue)
 {
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    IControlView* c = ListView();
     if (!c)
         return;
     m_loading = true;
-    if (!c->isEditable()) {
-        c->setCurrentIndex(indexOrValue);
+    if (!c->IsEditable()) {
+        c->SetCurrentIndex(indexOrValue);
     } else {
         int found = -1;
-        for (int i = 0; i < c->count(); ++i) {
+        for (int i = 0; i < c->Count(); ++i) {
             int64_t n;
-            if (ItemNumber(c->itemText(i).toStdString(), n) && n == indexOrValue)
+            if (ItemNumber(c->ItemText(i), n) && n == indexOrValue)
                 found = i;
         }
         if (found >= 0)
-            c->setCurrentIndex(found);
+            c->SetCurrentIndex(found);
         else
-            c->setEditText(QString::number(indexOrValue));
+            c->SetText(std::to_string(indexOrValue));
     }
     m_loading = false;
 }
 
 std::string CSetMode::SelectedText() const
 {
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd); c && c->isEditable())
-        return c->currentText().toStdString();
+    if (IControlView* c = ListView(); c && c->IsEditable())
+        return c->Text();
     int index = RegisterIndex();
     if (m_editable) {
         for (const auto& it : m_items) {
@@ -680,23 +610,23 @@ std::string CSetMode::GetDescription(bool withValue, int style) const
 
 void CSetMode::SelfTest()
 {
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    IControlView* c = ListView();
     if (!c)
         return;
-    const int beforeIndex = c->currentIndex();
-    const QString beforeText = c->currentText();
-    const int n = c->count();
+    const int beforeIndex = c->CurrentIndex();
+    const std::string beforeText = c->Text();
+    const int n = c->Count();
     for (int i = 0; i < n; ++i) {
         m_loading = true;
-        c->setCurrentIndex(i);
+        c->SetCurrentIndex(i);
         m_loading = false;
         UpdateRegister();
-        LogItemLine(i, c->itemText(i).toStdString());
+        LogItemLine(i, c->ItemText(i));
     }
     m_loading = true;
-    c->setCurrentIndex(beforeIndex);
-    if (c->isEditable())
-        c->setEditText(beforeText);
+    c->SetCurrentIndex(beforeIndex);
+    if (c->IsEditable())
+        c->SetText(beforeText);
     m_loading = false;
     UpdateRegister();
 }
@@ -771,42 +701,45 @@ std::string CSetValue::FormatValue(uint32_t value) const
 
 std::string CSetValue::WindowText() const
 {
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        return e->text().toStdString();
+    if (IControlView* e = FieldView())
+        return e->Text();
     return {};
 }
 
 void CSetValue::SetWindowText(const std::string& text)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        e->setText(QString::fromStdString(text));
+    if (IControlView* e = FieldView())
+        e->SetText(text);
 }
 
-void CSetValue::AttachWidget(QWidget* widget)
+void CSetValue::AttachView(IControlView* view)
 {
-    CSetCtrl::AttachWidget(widget);
-    auto* e = qobject_cast<QLineEdit*>(widget);
-    if (!e)
-        return;
-    WriteOnSignal(e, &QLineEdit::textChanged);
-    UpdateFromRegister();
+    CSetCtrl::AttachView(view);
+    if (FieldView())
+        UpdateFromRegister();
+}
+
+void CSetValue::OnViewEdited(ViewEvent event)
+{
+    if (event == ViewEvent::TextChanged)
+        UpdateRegister();
 }
 
 void CSetValue::UpdateFromRegister()
 {
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
+    IControlView* e = FieldView();
     if (!e)
         return;
     m_loading = true;
-    e->setText(QString::fromStdString(FormatValue(GetRegisterValue())));
+    e->SetText(FormatValue(GetRegisterValue()));
     m_loading = false;
     SetInputBack(kDefaultColor);
 }
 
 void CSetValue::ShowValue(uint32_t value)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        e->setText(QString::fromStdString(FormatValue(value)));
+    if (IControlView* e = FieldView())
+        e->SetText(FormatValue(value));
     else
         SetRegisterValue(value);
 }
@@ -814,7 +747,7 @@ void CSetValue::ShowValue(uint32_t value)
 void CSetValue::FailInteractive(const std::string& message)
 {
     ShowMessage(message, MsgIcon::Error);
-    FocusFailedControl(m_wnd);
+    FocusForRetry();
 }
 
 bool CSetValue::ParseText(const std::string& textIn, uint32_t& value, bool interactive)
@@ -888,7 +821,7 @@ uint32_t CSetValue::GetValue(bool* ok, bool interactive)
 {
     bool valid;
     uint32_t value = 0;
-    if (!m_wnd) {
+    if (!m_view) {
         value = GetRegisterValue();
         valid = RangeCheck(value, std::string(), false);
     } else {
@@ -917,7 +850,7 @@ uint32_t CSetValue::GetValue(bool* ok, bool interactive)
                     if (m_reg && !m_setter)
                         m_reg->value = before;
                     valid = false;
-                    FocusFailedControl(m_wnd);
+                    FocusForRetry();
                 }
             }
         }
@@ -933,7 +866,7 @@ uint32_t CSetValue::GetValue(bool* ok, bool interactive)
 
 void CSetValue::UpdateRegister()
 {
-    if (!m_wnd)
+    if (!m_view)
         return;
     bool ok = false;
     uint32_t v = GetValue(&ok, false);
@@ -977,10 +910,10 @@ std::string CSetValue::GetDescription(bool withValue, int style) const
 
 void CSetValue::SelfTest()
 {
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
+    IControlView* e = FieldView();
     if (!e)
         return;
-    const QString before = e->text();
+    const std::string before = e->Text();
     const uint64_t n = static_cast<uint64_t>(m_max) - m_min + 1;
     const uint32_t base = m_min + static_cast<uint32_t>(m_offset);
     const uint64_t steps = n > 50 ? 50 : n;
@@ -988,14 +921,14 @@ void CSetValue::SelfTest()
         uint32_t v = n > 50 ? base + static_cast<uint32_t>((static_cast<uint64_t>(m_max - m_min) * i) / 50)
                             : base + static_cast<uint32_t>(i);
         m_loading = true;
-        e->setText(QString::fromStdString(FormatValue(v)));
+        e->SetText(FormatValue(v));
         m_loading = false;
         UpdateRegister();
         LogLine(StrFormat("ED[%4d]; 0x%08X; %s; %s; %s", GetControlId(), v, Pad40(RegisterText()).c_str(),
                           Pad40(StrFormat("Test Value %u", v)).c_str(), Field40(m_label).c_str()));
     }
     m_loading = true;
-    e->setText(before);
+    e->SetText(before);
     m_loading = false;
     UpdateRegister();
 }
@@ -1009,32 +942,32 @@ void CSetString::Bind(REGINFO& reg, const std::string& label)
     UpdateFromRegister();
 }
 
-void CSetString::AttachWidget(QWidget* widget)
+void CSetString::AttachView(IControlView* view)
 {
-    CSetCtrl::AttachWidget(widget);
+    CSetCtrl::AttachView(view);
     // No more than the header keeps of a register text.
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        e->setMaxLength(static_cast<int>(REG_TEXT_MAX));
+    if (IControlView* e = FieldView())
+        e->SetMaxLength(static_cast<int>(REG_TEXT_MAX));
     UpdateFromRegister();
 }
 
 void CSetString::UpdateFromRegister()
 {
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
+    IControlView* e = FieldView();
     if (!e || !m_reg)
         return;
     m_loading = true;
-    e->setText(QString::fromStdString(m_reg->value ? m_reg->text : std::string()));
+    e->SetText(m_reg->value ? m_reg->text : std::string());
     m_loading = false;
     UpdateRegister();
 }
 
 void CSetString::UpdateRegister()
 {
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
+    IControlView* e = FieldView();
     if (!e || !m_reg)
         return;
-    std::string t = Cut(Trim(e->text().toStdString()), REG_TEXT_MAX);
+    std::string t = Cut(Trim(e->Text()), REG_TEXT_MAX);
     m_reg->text = t;
     m_reg->value = t.empty() ? 0 : 1;
     m_text = t;

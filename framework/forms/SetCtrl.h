@@ -3,10 +3,7 @@
 // A control works on its register alone until a window is attached to it.
 #include "core/ModuleBase.h"
 #include "core/Registers.h"
-
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
+#include "forms/FormView.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,10 +23,6 @@ struct BitField {
     uint32_t Write(uint32_t value, uint32_t field) const;
 };
 
-// After a message about its input: the control takes the focus with its text selected, so
-// the user can type the value again at once.
-void FocusFailedControl(QWidget* w);
-
 class CSetCtrl : public ISummaryControl {
 public:
     enum class Kind { Bit, Mode, Value, String };
@@ -37,12 +30,12 @@ public:
     virtual ~CSetCtrl();
 
     // ---- the common interface, in slot order ----
-    virtual QWidget* GetWnd() const { return m_wnd; }
+    virtual QWidget* GetWnd() const { return m_view ? m_view->Widget() : nullptr; }
     virtual void UpdateFromRegister() = 0;
     virtual void UpdateRegister() = 0;
     virtual void SelfTest() = 0;
-    virtual bool IsCreated() const { return m_wnd != nullptr; }
-    virtual bool IsWindowEnabled() const { return m_wnd != nullptr && m_windowEnabled; }
+    virtual bool IsCreated() const { return m_view != nullptr; }
+    virtual bool IsWindowEnabled() const { return m_view != nullptr && m_windowEnabled; }
     bool IsActive() const override;
     virtual void Enable(bool on);
     virtual int GetControlId() const { return m_id; }
@@ -52,8 +45,18 @@ public:
     // ---- attachment to the form ----
     // The form declaration gives the control its id, its caption and its owners.
     void Attach(CModule* module, CModuleSubDlg* sub, int id, const std::string& caption);
-    // A widget was built for the control (or is going away: nullptr).
-    virtual void AttachWidget(QWidget* widget);
+    // A widget was built for the control (or is going away: nullptr); the control owns the view
+    // until it releases it or the widget goes.
+    virtual void AttachView(IControlView* view);
+    IControlView* View() const { return m_view; }
+    // What the widget reports: the user's edits go into the register; showing the register
+    // does not echo.
+    void OnViewEvent(ViewEvent event);
+    // The widget went away first.
+    void OnViewGone(IControlView* view);
+    // After a message about its input: the control takes the focus with its text selected, so
+    // the user can type the value again at once.
+    void FocusForRetry();
     bool IsAttached() const { return m_attached; }
     void SetWindowEnabled(bool on) { m_windowEnabled = on; }
     void SetShown(bool on) { m_shown = on; }
@@ -96,21 +99,14 @@ protected:
     std::string m_suffix;
     CModule* m_module = nullptr;
     CModuleSubDlg* m_sub = nullptr;
-    QWidget* m_wnd = nullptr;
-    // Links to the widget, cut when the control or the widget goes first.
-    void Track(QMetaObject::Connection c) { m_links.push_back(c); }
-    // The user's edits in the widget go into the register; showing the register does not echo.
-    template <class Widget, class Signal>
-    void WriteOnSignal(Widget* w, Signal signal)
-    {
-        Track(QObject::connect(w, signal, w, [this] {
-            if (!m_loading)
-                UpdateRegister();
-        }));
-    }
-    void CutLinks();
-    std::vector<QMetaObject::Connection> m_links;
-    QPointer<QObject> m_events;
+    IControlView* m_view = nullptr;
+    // The view when it is a button, a list or an edit field (else none).
+    bool IsButtonView() const { return m_view && m_view->ViewKind() == IControlView::Kind::Button; }
+    IControlView* ListView() const { return m_view && m_view->ViewKind() == IControlView::Kind::List ? m_view : nullptr; }
+    IControlView* FieldView() const { return m_view && m_view->ViewKind() == IControlView::Kind::Field ? m_view : nullptr; }
+    // An edit the widget reported while the register was not being shown.
+    virtual void OnViewEdited(ViewEvent) {}
+    void DetachView();
     bool m_loading = false; // showing the register: widget signals must not write back
 };
 
@@ -122,7 +118,7 @@ public:
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Bit; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
 
     bool IsChecked() const; // from the register
     void SetChecked(bool on); // writes the register (and the widget)
@@ -132,6 +128,9 @@ public:
     bool IsRadio() const { return m_radio; }
     // The other buttons of a radio group (set by the form declaration).
     void SetRadioGroup(std::vector<CSetBit*> group) { m_group = std::move(group); }
+
+protected:
+    void OnViewEdited(ViewEvent event) override;
 
 private:
     void OnClicked();
@@ -161,7 +160,7 @@ public:
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Mode; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
 
     int GetSelection(bool* ok, bool interactive);
     // Selects an item by index, or by value in an editable list.
@@ -175,6 +174,9 @@ public:
 
     // The number an editable item carries: after "(=" when present, else the whole text.
     static bool ItemNumber(const std::string& item, int64_t& number);
+
+protected:
+    void OnViewEdited(ViewEvent event) override;
 
 private:
     void FillWidget();
@@ -216,7 +218,7 @@ public:
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Value; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
 
     uint32_t GetValue(bool* ok, bool interactive);
     void ShowValue(uint32_t value);
@@ -232,6 +234,9 @@ public:
     int Offset() const { return m_offset; }
     std::string WindowText() const;
     void SetWindowText(const std::string& text);
+
+protected:
+    void OnViewEdited(ViewEvent event) override;
 
 private:
     bool RangeCheck(uint32_t value, const std::string& text, bool interactive);
@@ -262,7 +267,7 @@ public:
     void SelfTest() override {}
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::String; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
     const std::string& Text() const { return m_text; }
 
 private:

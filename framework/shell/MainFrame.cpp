@@ -1,8 +1,10 @@
 #include "shell/MainFrame.h"
 
 #include "controls/ControlTip.h"
+#include "controls/FormWidgets.h"
 #include "core/SettingsStore.h"
 #include "forms/SetCtrl.h"
+#include "html/HtmlPage.h"
 #include "shell/AboutDlg.h"
 #include "shell/BarRegsView.h"
 #include "shell/BarWarnView.h"
@@ -130,6 +132,9 @@ QWidget* FirstFocusable(QWidget* page)
 CMainFrame::CMainFrame(CProjDocBase& doc, CInfoView::Provider clocks, QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_ctx(new QObject(this))
 {
+    // The module forms this window shows are made of widgets.
+    InstallWidgetForms();
+    InstallHtmlPages();
     setObjectName("MainFrame");
     setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);

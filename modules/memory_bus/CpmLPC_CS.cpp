@@ -1,8 +1,8 @@
 #include "modules/memory_bus/CpmLPC_CS.h"
 
-#include "controls/Colors.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "forms/FormColors.h"
 #include "modules/memory_bus/CpmLPC.h"
 
 using namespace ormix;

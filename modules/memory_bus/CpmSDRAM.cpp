@@ -5,10 +5,8 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
-#include "modules/memory_bus/SdramCreateDlg.h"
 #include "modules/system/CpmIPBI.h"
 
-#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -428,10 +426,26 @@ bool CpmSDRAM::CreateConfiguration(const std::string& name, const std::string& p
     return true;
 }
 
+namespace {
+
+CpmSDRAM::CreateDialog& CreateDialogs()
+{
+    static CpmSDRAM::CreateDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void CpmSDRAM::SetCreateDialog(CreateDialog dialog)
+{
+    CreateDialogs() = std::move(dialog);
+}
+
 void CpmSDRAM::OpenCreateDialog()
 {
     SdramCreateRequest request;
-    if (!RunSdramCreateDialog(Form(), IsQuorixB(), request))
+    const CreateDialog& dialog = CreateDialogs();
+    if (!dialog || !dialog(Form(), IsQuorixB(), request))
         return;
     std::string error;
     if (!CreateConfiguration(request.name, request.part, request.ddr, request.rows, request.records, error)) {

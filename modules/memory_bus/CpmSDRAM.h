@@ -7,11 +7,16 @@
 #include "modules/memory_bus/SdramDatabase.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CpmSDRAM : public CModule {
 public:
+    // The editor's "Create Memory Configuration" dialog (false on Cancel); none in batch runs.
+    using CreateDialog = std::function<bool(QWidget* parent, bool quorixB, SdramCreateRequest& request)>;
+    static void SetCreateDialog(CreateDialog dialog);
+
     enum : int { MEMCFG, CONFIG1, CONFIG2, CONTROL, MODE, MODEX, SDELAY, REG_COUNT };
     enum : int {
         IDC_CLOCK_ENABLE = 1540,

@@ -3,11 +3,8 @@
 #include "core/ClockSource.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
-#include "modules/network_storage/AtaTimingDlg.h"
 #include "modules/pins/CpmGPIO.h"
 #include "modules/pins/PinMuxQuery.h"
-
-#include <QWidget>
 
 using namespace ormix;
 
@@ -209,8 +206,23 @@ void CpmATA::CheckConsistency()
     }
 }
 
+namespace {
+
+CpmATA::Calculator& Calculators()
+{
+    static CpmATA::Calculator calculator;
+    return calculator;
+}
+
+} // namespace
+
+void CpmATA::SetCalculator(Calculator calculator)
+{
+    Calculators() = std::move(calculator);
+}
+
 void CpmATA::OpenCalculator(ata::Family f)
 {
-    CAtaTimingDlg dlg(f, IpbMHz(), AddedHoldStates(), Form());
-    dlg.exec();
+    if (const Calculator& open = Calculators())
+        open(Form(), f, IpbMHz(), AddedHoldStates());
 }

@@ -4,10 +4,7 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
-#include "modules/network_storage/PhyRegDlg.h"
 #include "modules/system/CpmCDM.h"
-
-#include <QListWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +14,12 @@
 using namespace ormix;
 
 namespace {
+
+CpmETH::EntryDialog& EntryDialogs()
+{
+    static CpmETH::EntryDialog dialog;
+    return dialog;
+}
 
 const REGDEF kRegs[] = {
     {"ECNTRL_INIT", 0, 0x14},
@@ -199,7 +202,10 @@ void CpmETH::DeclareForm(FormBuilder& f)
             f.Check(kAdverts[i].id, m_adv[i], kAdverts[i].caption, R(PHY_ANADV), kAdverts[i].bit);
         f.Check(IDC_WAIT_AN, m_waitAn, "Wait for Auto-Negotioation to complete during init.", R(PHY_WAIT_AN_DONE), 7);
         f.Static("Custom PHY Register Initialization:", IDC_CUSTOM_CAPTION);
-        f.ListBox(IDC_CUSTOM_LIST);
+        f.ListBox(IDC_CUSTOM_LIST, [this](int row) {
+            m_selected = row;
+            UpdateControlStates();
+        });
         f.Row([&] {
             f.Button(IDC_CUSTOM_ADD, "Add...", [this] { AddEntry(); });
             f.Button(IDC_CUSTOM_EDIT, "Edit...", [this] { EditEntry(); });
@@ -232,14 +238,6 @@ void CpmETH::OnFormCreated()
 {
     LoadEntries();
     ShowEntries();
-    if (FormNode* n = FindNode(IDC_CUSTOM_LIST))
-        if (auto* list = qobject_cast<QListWidget*>(n->widget))
-            QObject::connect(list, &QListWidget::currentRowChanged, list, [this](int row) {
-                if (m_filling)
-                    return;
-                m_selected = row;
-                UpdateControlStates();
-            });
 }
 
 void CpmETH::ReadMacros(MacroTable& table)
@@ -429,12 +427,8 @@ void CpmETH::StoreEntries()
 
 void CpmETH::ShowEntries()
 {
-    m_filling = true;
     SetListLines(IDC_CUSTOM_LIST, m_entries);
-    if (FormNode* n = FindNode(IDC_CUSTOM_LIST))
-        if (auto* list = qobject_cast<QListWidget*>(n->widget))
-            list->setCurrentRow(m_selected);
-    m_filling = false;
+    SetListSelection(IDC_CUSTOM_LIST, m_selected);
 }
 
 void CpmETH::SelectEntry(int index)
@@ -457,12 +451,13 @@ bool CpmETH::Edit(uint32_t& reg, uint32_t& value)
 {
     if (m_editor)
         return m_editor(reg, value);
-    CPhyRegDlg dlg(reg, value, Form());
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    reg = dlg.Register();
-    value = dlg.Value();
-    return true;
+    const EntryDialog& dialog = EntryDialogs();
+    return dialog && dialog(Form(), reg, value);
+}
+
+void CpmETH::SetEntryDialog(EntryDialog dialog)
+{
+    EntryDialogs() = std::move(dialog);
 }
 
 // The entry lands where the sorted list puts it, and is selected there.

@@ -6,11 +6,6 @@
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
 
-#include <QHeaderView>
-#include <QLayout>
-#include <QPainter>
-#include <QTreeWidget>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -43,73 +38,6 @@ std::string G(double v)
 {
     return FormatDouble(v, "%g");
 }
-
-// One bit as time quanta on a time line, or the message of the rule the settings break.
-class BitTimingGraph : public QWidget {
-public:
-    explicit BitTimingGraph(QWidget* parent) : QWidget(parent)
-    {
-        setMinimumHeight(84);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void ShowBit(int tseg1, int tseg2)
-    {
-        m_tseg1 = tseg1;
-        m_tseg2 = tseg2;
-        m_message.clear();
-        update();
-    }
-    void ShowText(const QString& text)
-    {
-        m_message = text;
-        update();
-    }
-    bool ShowsBit() const { return m_message.isEmpty(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QRect area = rect().adjusted(8, 4, -8, -4);
-        if (!m_message.isEmpty()) {
-            p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_message);
-            return;
-        }
-        const int n = 1 + m_tseg1 + m_tseg2;
-        const double q = static_cast<double>(area.width()) / n;
-        const int top = area.top() + p.fontMetrics().height() + 2;
-        const int bottom = area.bottom() - p.fontMetrics().height() - 6;
-        auto x = [&](int quantum) { return area.left() + static_cast<int>(std::lround(quantum * q)); };
-        // The three segments, each labelled above.
-        const struct {
-            int from, to;
-            const char* label;
-        } segments[] = {{0, 1, "sync"}, {1, 1 + m_tseg1, "tseg1"}, {1 + m_tseg1, n, "tseg2"}};
-        const QColor fills[] = {palette().color(QPalette::Mid), palette().color(QPalette::Highlight).lighter(160),
-                                palette().color(QPalette::Highlight).lighter(130)};
-        for (size_t i = 0; i < 3; ++i) {
-            const QRect r(QPoint(x(segments[i].from), top), QPoint(x(segments[i].to), bottom));
-            p.fillRect(r, fills[i]);
-            p.drawRect(r);
-            p.drawText(QRect(r.left(), area.top(), r.width(), top - area.top()), Qt::AlignCenter, segments[i].label);
-        }
-        // A tick per quantum; numbers at the first quantum, the sample point and the last quantum.
-        for (int k = 0; k <= n; ++k)
-            p.drawLine(x(k), bottom, x(k), bottom + 4);
-        for (int k : {1, 1 + m_tseg1, n}) {
-            const QString t = QString::number(k);
-            const int w = p.fontMetrics().horizontalAdvance(t);
-            p.drawText(x(k) - w / 2, area.bottom(), t);
-        }
-        QPen sample(palette().color(QPalette::Text), 2);
-        p.setPen(sample);
-        p.drawLine(x(1 + m_tseg1), top - 2, x(1 + m_tseg1), bottom + 4);
-    }
-
-private:
-    int m_tseg1 = 1, m_tseg2 = 1;
-    QString m_message = "Error message or Bit-Timing Graph Here";
-};
 
 } // namespace
 
@@ -476,8 +404,13 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
                      {.offset = 1, .min = 0, .max = 3, .spin = true,
                       .bindLabel = "Re-Synchronization Jump Width (SJW)", .width = 3});
         });
-        f.Placeholder(IDC_WARN_TIMING);   // the bit-timing graph
-        f.Placeholder(IDC_TIMING_LIST);   // the timing list
+        f.BitTiming(IDC_WARN_TIMING, "Error message or Bit-Timing Graph Here");
+        f.SortList(IDC_TIMING_LIST, {std::begin(kColumns), std::end(kColumns)},
+                   [this](int row) {
+                       if (row >= 0 && row != m_selected)
+                           ApplyTimingRow(row);
+                   },
+                   [this](int column) { SortTimingRows(column); });
     });
 
     f.Group("Interrupt Sources", [&] {
@@ -504,38 +437,6 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
 
 void CpmOSCAN::OnFormCreated()
 {
-    if (FormNode* n = FindNode(IDC_WARN_TIMING); n && n->widget && n->widget->layout()) {
-        auto* graph = new BitTimingGraph(n->widget);
-        n->widget->layout()->addWidget(graph);
-        m_graph = graph;
-    }
-    if (FormNode* n = FindNode(IDC_TIMING_LIST); n && n->widget && n->widget->layout()) {
-        auto* list = new QTreeWidget(n->widget);
-        list->setObjectName(QString("ctrl_%1").arg(IDC_TIMING_LIST));
-        list->setColumnCount(5);
-        QStringList headings;
-        for (const char* h : kColumns)
-            headings << h;
-        list->setHeaderLabels(headings);
-        list->setRootIsDecorated(false);
-        list->setUniformRowHeights(true);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setMinimumHeight(140);
-        list->setMaximumHeight(180);
-        list->header()->setSectionResizeMode(QHeaderView::Stretch);
-        list->header()->setSectionsClickable(true);
-        QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [this](int column) { SortTimingRows(column); });
-        QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this, list] {
-            if (m_fillingList)
-                return;
-            const int row = list->indexOfTopLevelItem(list->currentItem());
-            if (row >= 0 && row != m_selected)
-                ApplyTimingRow(row);
-        });
-        n->widget->layout()->addWidget(list);
-        m_list = list;
-    }
     FillTimingListWidget();
     CheckConsistency();
 }
@@ -585,23 +486,15 @@ CpmOSCAN::Rule CpmOSCAN::ShowBaudRate(bool report)
     UpdateGraph(rule);
     if (report && rule != Rule::Valid) {
         ShowMessage(RuleMessage(rule), MsgIcon::Warning);
-        if (QWidget* w = FindControl(RuleField(rule)))
-            w->setFocus();
+        FocusControl(RuleField(rule));
     }
     return rule;
 }
 
 void CpmOSCAN::UpdateGraph(Rule rule)
 {
-    auto* graph = dynamic_cast<BitTimingGraph*>(m_graph.data());
-    if (!graph)
-        return;
-    if (rule == Rule::Valid) {
-        const Timing t = CurrentTiming();
-        graph->ShowBit(t.tseg1, t.tseg2);
-    } else {
-        graph->ShowText(QString::fromUtf8(RuleMessage(rule)));
-    }
+    const Timing t = CurrentTiming();
+    ShowBitTiming(IDC_WARN_TIMING, t.tseg1, t.tseg2, rule == Rule::Valid ? std::string() : RuleMessage(rule));
 }
 
 bool CpmOSCAN::SearchForWantedRate(bool byPrescaler)
@@ -692,33 +585,22 @@ void CpmOSCAN::SortTimingRows(int column)
 void CpmOSCAN::SelectRow(int row)
 {
     m_selected = row;
-    auto* list = qobject_cast<QTreeWidget*>(m_list.data());
-    if (!list)
-        return;
-    m_fillingList = true;
-    if (QTreeWidgetItem* item = list->topLevelItem(row)) {
-        list->setCurrentItem(item);
-        list->scrollToItem(item);
-    } else {
-        list->clearSelection();
-    }
-    m_fillingList = false;
+    SetListSelection(IDC_TIMING_LIST, row);
 }
 
 void CpmOSCAN::FillTimingListWidget()
 {
-    auto* list = qobject_cast<QTreeWidget*>(m_list.data());
-    if (!list)
+    // The rows are texts for the window only; the form takes them when it is made.
+    if (!HasForm())
         return;
-    m_fillingList = true;
-    list->clear();
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(m_rows.size());
     for (const TimingRow& r : m_rows) {
-        auto* item = new QTreeWidgetItem(list);
-        for (int c = 0; c < 5; ++c)
-            item->setText(c, QString::number(r.v[static_cast<size_t>(c)]));
+        std::vector<std::string>& cells = rows.emplace_back();
+        for (int v : r.v)
+            cells.push_back(std::to_string(v));
     }
-    m_fillingList = false;
-    SelectRow(m_selected);
+    SetListRows(IDC_TIMING_LIST, std::move(rows), m_selected);
 }
 
 void CpmOSCAN::Recalculate()

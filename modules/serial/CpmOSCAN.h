@@ -8,8 +8,6 @@
 #include "forms/SummaryText.h"
 #include "modules/pins/PinMuxQuery.h"
 
-#include <QPointer>
-
 #include <array>
 #include <string>
 #include <vector>
@@ -140,7 +138,6 @@ private:
 
     int m_index = 0;
     bool m_applyingRow = false;
-    bool m_fillingList = false;
     std::vector<TimingRow> m_rows;
     int m_selected = -1;
     int m_sortColumn = 0;
@@ -159,6 +156,4 @@ private:
     CSetBit m_intWakeup, m_intOverrun, m_intRxFull, m_intStatus;
     CSetMode m_rxCondition, m_txCondition;
     CPeripheralIrqRow m_irqRow;
-    QPointer<QWidget> m_graph;
-    QPointer<QWidget> m_list;
 };

@@ -5,8 +5,6 @@
 #include "forms/FormBuilder.h"
 #include "modules/pins/PinMuxQuery.h"
 
-#include <QComboBox>
-
 #include <charconv>
 #include <cmath>
 
@@ -119,8 +117,8 @@ float CSetExtClock::DocumentValue() const
 
 void CSetExtClock::SetText(const std::string& text)
 {
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd)) {
-        c->setEditText(QString::fromStdString(text));
+    if (IControlView* c = ListView()) {
+        c->SetText(text);
         return;
     }
     if (m_doc)
@@ -135,7 +133,7 @@ void CSetExtClock::StoreText(const std::string& text)
 
 void CSetExtClock::UpdateRegister()
 {
-    if (!m_wnd || !m_doc)
+    if (!m_view || !m_doc)
         return;
     CSetEditText::UpdateRegister();
     Notify(HINT_LIST_WRITTEN);

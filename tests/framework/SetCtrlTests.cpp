@@ -136,7 +136,7 @@ TEST(SetValue, ParseAndRangeMessages)
     v.Attach(nullptr, nullptr, 10, "Count");
     v.Bind(r, 16, 31, 0, "", false, 1, 1000, false);
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
 
     struct Case {
         const char* text;
@@ -190,7 +190,7 @@ TEST(SetValue, ZeroAllowedHexMessagesAndOffsets)
     v.Attach(nullptr, nullptr, 10, "Count");
     v.Bind(r, 24, 31, 0, "", true, 2, 17, true);
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
     RecordingUi ui;
     edit.setText("0");
     bool ok = false;
@@ -210,7 +210,7 @@ TEST(SetValue, ZeroAllowedHexMessagesAndOffsets)
     CSetValue strict;
     strict.Bind(r, 24, 31, 0, "", false, 1, 10, false);
     QLineEdit e2;
-    strict.AttachWidget(&e2);
+    AttachWidget(strict, &e2);
     e2.setText("0");
     strict.GetValue(&ok, true);
     EXPECT_FALSE(ok);
@@ -220,7 +220,7 @@ TEST(SetValue, ZeroAllowedHexMessagesAndOffsets)
     CSetValue off;
     off.Bind(r, 24, 31, 1, "", true, 1, 256);
     QLineEdit e3;
-    off.AttachWidget(&e3);
+    AttachWidget(off, &e3);
     e3.setText("0x5");
     EXPECT_EQ(r.value & 0xFF, 4u);
     r.value = 9;
@@ -252,7 +252,7 @@ TEST(SetValue, RoundingQuestion)
     // The register holds multiples of 10 only.
     v.SetHandlers([&](uint32_t x) { r.value = x / 10 * 10; }, [&] { return r.value; });
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
     r.value = 100;
     {
         RecordingUi ui;
@@ -288,7 +288,7 @@ TEST(SetValue, BlankValue)
     v.Bind(r, 16, 31, 0, "", false, 1, 100, false);
     v.SetBlank(0);
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
     EXPECT_EQ(edit.text().toStdString(), "");
     bool ok = false;
     EXPECT_EQ(v.GetValue(&ok, true), 0u);
@@ -304,7 +304,7 @@ TEST(SetMode, FixedListWithTableAndEditableNumbers)
     m.SetTemplateItems({"zero", "two", "five"});
     m.Bind(r, 28, 31, 0, "", {0, 2, 5});
     QComboBox combo;
-    m.AttachWidget(&combo);
+    AttachWidget(m, &combo);
     EXPECT_EQ(combo.currentIndex(), 1);
     combo.setCurrentIndex(2);
     m.UpdateRegister();
@@ -330,7 +330,7 @@ TEST(SetMode, FixedListWithTableAndEditableNumbers)
     edit.Bind(e, 4, 7);
     QComboBox ec;
     ec.setEditable(true);
-    edit.AttachWidget(&ec);
+    AttachWidget(edit, &ec);
     EXPECT_EQ(ec.currentText().toStdString(), "128Mb (=0x07)");
     e.value = 9;
     edit.UpdateFromRegister();
@@ -351,7 +351,7 @@ TEST(SetString, TrimsCutsAndKeepsValueInStep)
     CSetString s;
     s.Bind(r);
     QLineEdit edit;
-    s.AttachWidget(&edit);
+    AttachWidget(s, &edit);
     edit.setText("  my_handler  ");
     s.UpdateRegister();
     EXPECT_EQ(r.text, "my_handler");
@@ -405,7 +405,7 @@ TEST(SelfTest, StepsAndLineFormats)
         b.Attach(nullptr, nullptr, 7, "Go");
         b.Bind(r, 15);
         QCheckBox box("Go");
-        b.AttachWidget(&box);
+        AttachWidget(b, &box);
         b.SelfTest();
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 4u); // header, underline, two steps
@@ -419,7 +419,7 @@ TEST(SelfTest, StepsAndLineFormats)
         v.Attach(nullptr, nullptr, 1234, "");
         v.Bind(r, 0, 15, 0, "", false, 0, 999);
         QLineEdit edit;
-        v.AttachWidget(&edit);
+        AttachWidget(v, &edit);
         v.SelfTest();
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 2u + 50u);
@@ -433,7 +433,7 @@ TEST(SelfTest, StepsAndLineFormats)
         v.Attach(nullptr, nullptr, 5, "Four");
         v.Bind(r, 14, 15, 1);
         QLineEdit edit;
-        v.AttachWidget(&edit);
+        AttachWidget(v, &edit);
         v.SelfTest();
         EXPECT_EQ(log.Lines().size(), 2u + 4u);
     }
@@ -444,7 +444,7 @@ TEST(SelfTest, StepsAndLineFormats)
         m.SetTemplateItems({"a", "b", "c"});
         m.Bind(r, 14, 15);
         QComboBox combo;
-        m.AttachWidget(&combo);
+        AttachWidget(m, &combo);
         m.SelfTest();
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 5u);

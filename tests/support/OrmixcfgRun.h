@@ -3,6 +3,8 @@
 // streams and the exit code. Test targets define ORMIX_BIN_DIR.
 #include "Process.h"
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -10,10 +12,13 @@ struct OrmixcfgOptions {
     std::string cwd{};            // working folder; the test's own when empty
     std::vector<std::string> env{}; // extra "NAME=value" entries
     std::string program{};        // another ormixcfg (an installed copy); the built one when empty
+    // Runs while the program is held at its first write to stream heldStream (see RunProcess).
+    std::function<void(pid_t)> held{};
+    int heldStream = 1;
 };
 
 inline ProcessResult RunOrmixcfg(std::vector<std::string> args, const OrmixcfgOptions& opts = {})
 {
     args.insert(args.begin(), opts.program.empty() ? std::string(ORMIX_BIN_DIR) + "/ormixcfg" : opts.program);
-    return RunProcess(args, opts.cwd, opts.env);
+    return RunProcess(args, opts.cwd, opts.env, opts.held, opts.heldStream);
 }

@@ -2,7 +2,7 @@
 // its retry after a change, program links that become link notifications, outside links.
 #include "core/ProjDocBase.h"
 #include "EventWait.h"
-#include "html/HtmlModule.h"
+#include "html/HtmlPage.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"

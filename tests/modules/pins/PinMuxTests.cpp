@@ -1,8 +1,8 @@
 // The multiplexer: its queries, its pin info, the chip variants, the shared pin check, the
 // header round trip and the self-test of its forms.
-#include "controls/FormWidgets.h"
 #include "core/SelfTest.h"
 #include "core/SelfTestLog.h"
+#include "forms/FormNodes.h"
 #include "modules/pins/PinRow.h"
 #include "PinFixture.h"
 #include "QtApp.h"

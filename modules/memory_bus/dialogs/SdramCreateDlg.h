@@ -8,13 +8,5 @@
 
 class QWidget;
 
-struct SdramCreateRequest {
-    std::string name = "New Configuration";
-    std::string part = "DEVICEID";
-    bool ddr = false;
-    int rows = 4096;
-    std::vector<SdramSpeedRecord> records{SdramSpeedRecord{}};
-};
-
 // Runs the dialog modally; false on Cancel (or without a display).
 bool RunSdramCreateDialog(QWidget* parent, bool quorixB, SdramCreateRequest& request);

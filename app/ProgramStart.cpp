@@ -1,0 +1,39 @@
+#include "app/ProgramStart.h"
+
+#include "core/ProgramInfo.h"
+#include "ormix_paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+bool HaveDisplay()
+{
+    // An explicit platform (offscreen, vnc, ...) is the user's choice.
+    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+int NoDisplay()
+{
+    std::fprintf(stderr, "ormixcfg: no display to open the editor on (DISPLAY and WAYLAND_DISPLAY are not set);\n"
+                         "  check a project without one: ormixcfg --check [project]\n");
+    return 2;
+}
+
+std::string EditorProgramPath()
+{
+    // Found from this program's own place, never through PATH.
+    return OrmixPluginFolder(ProgramFolder()) + ORMIX_EDITOR_PROGRAM;
+}
+
+int StartEditorProgram(char** argv)
+{
+    const std::string editor = EditorProgramPath();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv(editor.c_str(), argv);
+    std::fprintf(stderr, "ormixcfg: the editor (%s) could not be started: %s\n", editor.c_str(), std::strerror(errno));
+    return 2;
+}
