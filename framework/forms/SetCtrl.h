@@ -1,5 +1,6 @@
 #pragma once
-// Setting controls: check boxes, lists, numeric and text fields bound to register bits.
+// Setting controls: check boxes, lists, numeric and text fields bound to register bits
+// (SetBit.cpp, SetMode.cpp, SetValue.cpp, SetString.cpp; the common part in SetCtrl.cpp).
 // A control works on its register alone until a window is attached to it.
 #include "core/ModuleBase.h"
 #include "core/Registers.h"
@@ -84,6 +85,9 @@ protected:
     void LogLine(const std::string& line) const;
     // The self-test line of a list item the test just chose.
     void LogItemLine(int index, const std::string& itemText) const;
+    // Columns of self-test lines: padded to 40, a missing description named.
+    static std::string LogPad(const std::string& s);
+    static std::string LogField(const std::string& s);
 
     REGINFO* m_reg = nullptr;
     int m_width = 16;

@@ -28,29 +28,6 @@ const REGDEF kRegs[] = {
 
 // EXT_48MHZ_EN_INIT
 constexpr uint32_t kUsbSync = 0x04, kUsbExternal = 0x02, kIrdaExternal = 0x01;
-constexpr uint32_t kMclkEnable = 0x8000, kMclkDividerMask = 0x01FF;
-
-struct CorePll {
-    const char* text;
-    int numerator;
-    int denominator;
-};
-
-const CorePll kCorePll[CpmCDM::kCoreChoices] = {
-    {"XL BUS x 2.0 (x4/2)", 4, 2},   {"XL BUS x 2.0 (x8/4)", 8, 4},   {"XL BUS x 2.5 (x5/2)", 5, 2},
-    {"XL BUS x 2.5 (x10/4)", 10, 4}, {"XL BUS x 3.0 (x6/2)", 6, 2},   {"XL BUS x 3.0 (x12/4)", 12, 4},
-    {"XL BUS x 3.5 (x7/2)", 7, 2},   {"XL BUS x 4.0 (x8/2)", 8, 2},   {"XL BUS x 4.5 (x9/2)", 9, 2},
-    {"XL BUS x 5.0 (x10/2)", 10, 2}, {"XL BUS x 5.5 (x11/2)", 11, 2}, {"XL BUS x 6.0 (x12/2)", 12, 2},
-    {"XL BUS x 6.5 (x13/2)", 13, 2}, {"XL BUS x 7.0 (x14/2)", 14, 2}, {"XL BUS x 7.5 (x15/2)", 15, 2},
-    {"XL BUS x 8.0 (x16/2)", 16, 2}, {"Core PLL bypassed", 1, 1},     {"Core PLL off", 0, 1},
-    {"Not impl. (don't use)", 0, 1}, {"Reserved (don't use)", 0, 1},
-};
-
-// Choice of every 5-bit ppc_pll_cfg value.
-const int kCoreChoiceOf[32] = {
-    18, 18, 18, 16, 0,  1,  2,  8,  4,  10, 7,  9,  18, 11, 6,  17, // 0x00..0x0F
-    5,  3,  12, 16, 13, 19, 14, 19, 18, 19, 19, 19, 15, 19, 19, 17, // 0x10..0x1F
-};
 
 const std::vector<std::string> kPhaseItems = {"F_SYSTEM / 6",  "F_SYSTEM / 7",  "F_SYSTEM / 8",  "F_SYSTEM / 9",
                                               "F_SYSTEM / 10", "F_SYSTEM / 11", "F_SYSTEM / 11", "F_SYSTEM / 11"};
@@ -76,11 +53,6 @@ std::string WarningCaption(int id)
     default:
         return {};
     }
-}
-
-float Finite(float v)
-{
-    return std::isfinite(v) ? v : 0.0f;
 }
 
 } // namespace
@@ -150,120 +122,6 @@ std::string CSetExtClock::GetDescription(bool withValue, int style) const
     if (!m_suffix.empty())
         s += " " + m_suffix;
     return s;
-}
-
-// ---- the clock chain ----
-
-int CpmCDM::CoreChoice(uint32_t pllConfig)
-{
-    return kCoreChoiceOf[pllConfig & kCorePllMask];
-}
-
-uint32_t CpmCDM::CoreConfig(int choice)
-{
-    for (uint32_t v = 0; v < 32; ++v)
-        if (kCoreChoiceOf[v] == choice)
-            return v;
-    return 0;
-}
-
-const std::array<const char*, CpmCDM::kCoreChoices>& CpmCDM::CoreChoiceTexts()
-{
-    static const std::array<const char*, kCoreChoices> texts = [] {
-        std::array<const char*, kCoreChoices> t{};
-        for (int i = 0; i < kCoreChoices; ++i)
-            t[static_cast<size_t>(i)] = kCorePll[i].text;
-        return t;
-    }();
-    return texts;
-}
-
-int CpmCDM::PhaseDivisor(uint32_t code)
-{
-    static const int kDivisor[8] = {8, 9, 10, 11, 11, 11, 6, 7};
-    return kDivisor[code & 7];
-}
-
-CpmCDM::Clocks CpmCDM::Compute(const Inputs& in)
-{
-    Clocks c;
-    const uint32_t por = in.porcfg;
-    const float ext = in.ext;
-    const bool doubled = (por & kVcoDoubled) != 0;
-
-    float m;
-    if (!(ext > 0.0f))
-        m = 0.0f;
-    else if (por & kPllBypass)
-        m = 1.0f;
-    else {
-        m = (por & kVcoX12) ? 12.0f : 16.0f;
-        if (doubled)
-            m = m + m;
-    }
-    c.multiplier = m;
-    c.fvco = Finite(m * ext);
-    // The doubling halves F_SYSTEM even when the PLL is bypassed.
-    c.fsystem = doubled ? c.fvco / 2.0f : c.fvco;
-    c.xlb = c.fsystem * ((por & kXlbDiv8) ? 0.125f : 0.25f);
-
-    c.coreChoice = CoreChoice(por);
-    if (c.coreChoice <= 16) {
-        const CorePll& p = kCorePll[c.coreChoice];
-        c.pllout = Finite(static_cast<float>(p.numerator) * c.xlb);
-        c.core = c.pllout / static_cast<float>(p.denominator);
-    }
-
-    c.ipb = c.xlb * ((in.ipbSel & 0x01) ? 0.5f : 1.0f);
-    switch (in.pciSel & 0x03) {
-    case 0:
-        c.pci = c.ipb;
-        break;
-    case 1:
-        c.pci = c.ipb * 0.5f;
-        break;
-    case 2:
-        c.pci = c.xlb * 0.25f;
-        break;
-    default:
-        c.pci = 0.0f;
-        break;
-    }
-
-    if (in.fdEnable & 0x01) {
-        int sum = 0;
-        for (int shift : {12, 8, 4, 0})
-            sum += PhaseDivisor((in.fdCounters >> shift) & 0x07);
-        c.fd = 4.0f / static_cast<float>(sum) * c.fsystem;
-    }
-
-    for (size_t i = 0; i < c.mclk.size(); ++i) {
-        const uint32_t r = in.mclk[i];
-        const uint32_t v = (r & kMclkDividerMask) + 1;
-        c.mclk[i] = ((r & kMclkEnable) && v >= 1 && v <= 512) ? c.fsystem / static_cast<float>(v) : 0.0f;
-    }
-    return c;
-}
-
-std::vector<CpmCDM::ClockWarning> CpmCDM::ClockWarnings(const Clocks& c, bool quorixB)
-{
-    const int den = kCorePll[c.coreChoice].denominator;
-    std::vector<ClockWarning> w;
-    w.push_back({IDC_WARN_FVCO, c.multiplier > 1.0f && (c.fvco < 250.0f || c.fvco > 800.0f),
-                 "System PLL Output Clock frequency (FVCO) should be kept between 250 and 800 MHz"});
-    w.push_back({IDC_WARN_XLB, c.xlb > 133.0f, "XL Bus Clock frequency (=Memory clock) should be kept below 133 MHz"});
-    if (quorixB)
-        w.push_back({IDC_WARN_CORE, c.core > 533.0f,
-                     "Halyon Core Clock frequency should be kept below 533 MHz (see QuorixB Hardware Specification)"});
-    else
-        w.push_back({IDC_WARN_CORE, c.core > 400.0f,
-                     "Halyon Core Clock frequency should be kept below 400 MHz (see Quorix Hardware Specification)"});
-    // Without a clock the PLL is not running out of range: no warning for a PLL output of 0.
-    w.push_back({IDC_WARN_CORE_PLL, den >= 2 && c.pllout > 0.0f && (c.pllout < 400.0f || c.pllout > 1200.0f),
-                 "Halyon Core PLL Output Clock frequency should be kept between 400 and 1200 MHz (see Quorix Hardware Specification)"});
-    w.push_back({IDC_WARN_IPB, c.ipb > 133.0f, "IP Bus Clock frequency should be kept below 133 MHz"});
-    w.push_back({IDC_WARN_PCI, c.pci > 66.0f, "PCI Clock frequency should be kept below 66 MHz"});
-    return w;
 }
 
 // ---- the module ----
@@ -348,7 +206,7 @@ void CpmCDM::DeclareForm(FormBuilder& f)
     });
 
     f.Group("Core Clock / Reset Configuration", [&] {
-        const auto& texts = CoreChoiceTexts();
+        const auto& texts = cdm::CoreChoiceTexts();
         f.List(IDC_CORE_SEL, m_coreSel, "CORE Clock Setting", R(PORCFG), 27, 31,
                std::vector<std::string>(texts.begin(), texts.end()));
         // Several configuration values share a choice; a choice writes the lowest of them.
@@ -357,9 +215,9 @@ void CpmCDM::DeclareForm(FormBuilder& f)
                 if (choice < 0 || choice >= kCoreChoices)
                     return;
                 REGINFO& r = Reg(PORCFG);
-                r.value = (r.value & ~kCorePllMask) | CoreConfig(choice);
+                r.value = (r.value & ~kCorePllMask) | cdm::CoreConfig(choice);
             },
-            [this] { return CoreChoice(Reg(PORCFG).value); });
+            [this] { return cdm::CoreChoice(Reg(PORCFG).value); });
         f.Row([&] {
             f.Computed(IDC_CORE, "CORE Clk", {}, "MHz");
             f.Static("(<400 MHz)", IDC_WARN_CORE);
@@ -463,7 +321,7 @@ float CpmCDM::ExternalClock() const
 
 float CpmCDM::ClockQuery(int clock) const
 {
-    const Clocks c = Compute(CurrentInputs());
+    const Clocks c = cdm::Compute(CurrentInputs());
     switch (clock) {
     case XLB:
         return c.xlb;
@@ -497,7 +355,7 @@ float CpmCDM::GetPscMclk(int pscIndex) const
     default:
         return 0.0f;
     }
-    return Compute(CurrentInputs()).mclk[static_cast<size_t>(slot)];
+    return cdm::Compute(CurrentInputs()).mclk[static_cast<size_t>(slot)];
 }
 
 int CpmCDM::ClockDisplayId(int clock) const
@@ -555,7 +413,7 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
         SetDerivation(IDC_FSYSTEM, {"{F_VCO}", {fvco}, {}, "MHz"});
     SetDerivation(IDC_XLB, {"{F_SYSTEM} / {XL Bus Divider}",
                             {fsys, term("XL Bus Divider", (por & kXlbDiv8) ? 8 : 4, IDC_XLB_SEL)}, {}, "MHz"});
-    const CorePll& p = kCorePll[c.coreChoice];
+    const cdm::CorePll& p = cdm::CorePllOf(c.coreChoice);
     SetDerivation(IDC_CORE, {"{XLB Clock} * {Core PLL Multiplier} / {Core PLL Divider}",
                              {xlb, term("Core PLL Multiplier", p.numerator, IDC_CORE_SEL),
                               term("Core PLL Divider", p.denominator, IDC_CORE_SEL)}, {}, "MHz"});
@@ -578,7 +436,7 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
     std::string sum;
     for (int i = 0; i < 4; ++i) {
         const std::string name = StrFormat("Phase %d Divisor", 3 - i);
-        phases.push_back({name, static_cast<double>(PhaseDivisor((in.fdCounters >> (12 - 4 * i)) & 0x07)),
+        phases.push_back({name, static_cast<double>(cdm::PhaseDivisor((in.fdCounters >> (12 - 4 * i)) & 0x07)),
                           "", MakeLinkAddress(static_cast<unsigned>(IDC_FD_PHASE3 + i))});
         sum += (i ? " + {" : "{") + name + "}";
     }
@@ -588,8 +446,8 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
     for (int i = 0; i < 4; ++i) {
         const uint32_t r = in.mclk[static_cast<size_t>(i)];
         SetDerivation(IDC_MCLK + i, {"{F_SYSTEM} / {Divider} * {MCLK Enable}",
-                                     {fsys, term("Divider", (r & kMclkDividerMask) + 1, IDC_MCLK_DIVIDER + i),
-                                      term("MCLK Enable", (r & kMclkEnable) ? 1 : 0, IDC_MCLK_ENABLE + i)},
+                                     {fsys, term("Divider", (r & cdm::kMclkDividerMask) + 1, IDC_MCLK_DIVIDER + i),
+                                      term("MCLK Enable", (r & cdm::kMclkEnable) ? 1 : 0, IDC_MCLK_ENABLE + i)},
                                      {}, "MHz"});
     }
 }
@@ -597,7 +455,7 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
 void CpmCDM::Recalculate()
 {
     const Inputs in = CurrentInputs();
-    m_clocks = Compute(in);
+    m_clocks = cdm::Compute(in);
     const Clocks& c = m_clocks;
     ExplainClocks(in, c);
     ShowClock(IDC_FVCO, c.fvco);
@@ -626,7 +484,7 @@ void CpmCDM::CheckClockWarnings()
                                                        {IDC_WARN_IPB, IDC_IPB},   {IDC_WARN_PCI, IDC_PCI}};
     for (const auto& [warning, display] : kExplainedBy)
         ExplainWarningBy(warning, display);
-    for (const ClockWarning& w : ClockWarnings(m_clocks, IsQuorixB())) {
+    for (const ClockWarning& w : cdm::ClockWarnings(m_clocks, IsQuorixB())) {
         const std::string caption = WarningCaption(w.id);
         SetWarning(w.id, w.active, caption, w.text);
     }
