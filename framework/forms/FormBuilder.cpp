@@ -109,6 +109,16 @@ FormNode& FormBuilder::Check(int id, CSetBit& c, const std::string& caption, REG
     return n;
 }
 
+FormNode& FormBuilder::Flag(int id, CSetBit& c, const std::string& caption, bool& flag, const std::string& bindLabel)
+{
+    FormNode& n = Leaf(NodeType::Check, id);
+    n.text = caption;
+    n.ctrl = &c;
+    c.Attach(m_module, m_sub, id, CaptionOf(caption));
+    c.BindFlag(flag, bindLabel);
+    return n;
+}
+
 FormNode& FormBuilder::Radio(int id, CSetBit& c, const std::string& caption, REGINFO* reg, int bit, bool invert,
                              const std::string& bindLabel)
 {

@@ -53,6 +53,8 @@ public:
     // ---- settings ----
     FormNode& Check(int id, CSetBit& c, const std::string& caption, REGINFO* reg, int bit, bool invert = false,
                     const std::string& bindLabel = {});
+    // A check box of the form alone, backed by a plain flag (no register is written).
+    FormNode& Flag(int id, CSetBit& c, const std::string& caption, bool& flag, const std::string& bindLabel = {});
     FormNode& Radio(int id, CSetBit& c, const std::string& caption, REGINFO* reg, int bit, bool invert = false,
                     const std::string& bindLabel = {});
     FormNode& List(int id, CSetMode& c, const std::string& label, REGINFO* reg, int first, int last,

@@ -9,6 +9,7 @@
 #include "forms/ModuleSubDlg.h"
 #include "forms/SetCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace ormix;
@@ -83,13 +84,16 @@ void CModule::EmbedSubDialog(int placeholderId, CModuleSubDlg* sub)
     if (p && p->widget && m_formView) {
         m_formView->EmbedLate(*p, *n, *sub);
         sub->RefreshControls();
+        TakeShownValues();
     }
 }
 
 void CModule::PrepareForm()
 {
-    // The form's enabling rules decide which settings are active, with or without a window.
+    // The form's enabling rules decide which settings are active, with or without a window;
+    // the computed values (and the summary texts) are current as well.
     UpdateControlStates();
+    Recalculate();
 }
 
 std::vector<CSetCtrl*> CModule::Controls()
@@ -141,8 +145,11 @@ void CModule::RefreshControls()
         for (CModuleSubDlg* s : SubDialogs())
             if (s->HasWidgets())
                 s->RefreshControls();
+        TakeShownValues();
     }
+    // The registers changed behind the controls: the states and computed values follow.
     UpdateControlStates();
+    Recalculate();
     if (m_doc)
         m_doc->UpdateAllViews(static_cast<CModuleBase*>(this), HINT_FORM_REFRESHED, this);
 }
@@ -187,6 +194,8 @@ void CModule::SelfTestControls()
 void CModule::WriteSummary(std::string& out)
 {
     UpdateControlStates();
+    Recalculate();
+    ComposeSummary();
     CModuleBase::WriteSummary(out);
 }
 
@@ -489,15 +498,59 @@ void CModule::OnUpdate(void*, int hint, void*)
     if (m_formView) {
         for (CSetCtrl* c : Controls())
             c->UpdateFromRegister();
+        TakeShownValues();
     }
     Recalculate();
     if (m_doc && m_doc->ValidationOn())
         Validate();
 }
 
-void CModule::OnControlChanged(CSetCtrl*)
+void CModule::OnControlChanged(CSetCtrl*) {}
+
+void CModule::ControlWritten(CSetCtrl* control)
 {
+    OnControlChanged(control);
+    ShowWrittenRegisters(control);
     UpdateControlStates();
+    if (!m_doc || m_doc->ValidationOn())
+        Validate();
+    else
+        Recalculate();
+}
+
+void CModule::ShowWrittenRegisters(const CSetCtrl* except)
+{
+    if (!m_formView)
+        return;
+    const std::vector<CSetCtrl*> controls = Controls();
+    std::vector<CSetCtrl*> refresh;
+    for (const auto& [record, shown] : m_shownValues) {
+        const uint32_t written = shown ^ record->value;
+        if (!written)
+            continue;
+        for (CSetCtrl* c : controls)
+            if (c != except && c->IsCreated() && (c->ShownBits(record) & written)
+                && std::find(refresh.begin(), refresh.end(), c) == refresh.end())
+                refresh.push_back(c);
+    }
+    for (CSetCtrl* c : refresh)
+        c->UpdateFromRegister();
+    TakeShownValues();
+}
+
+void CModule::TakeShownValues()
+{
+    m_shownValues.clear();
+    auto add = [this](REGINFO* r) {
+        if (r && std::find_if(m_shownValues.begin(), m_shownValues.end(), [r](const auto& v) { return v.first == r; })
+                     == m_shownValues.end())
+            m_shownValues.emplace_back(r, r->value);
+    };
+    for (CSetCtrl* c : Controls()) {
+        add(c->Register());
+        for (REGINFO* r : c->AlsoShown())
+            add(r);
+    }
 }
 
 void CModule::OnSpin(int id, int direction)

@@ -117,8 +117,18 @@ public:
     int FollowLink(const LinkNotify& link);
     void OnLink(CModuleBase* source, const LinkNotify& link) override;
 
-    // One of the form's own settings wrote its register; the enabling rules follow at once.
+    // The change cycle, run by the framework after one of the form's settings wrote its register:
+    // OnControlChanged (follow-up writes), every other control bound to the bits written shows
+    // them, then UpdateControlStates and Recalculate (Validate while the document validates).
+    void ControlWritten(CSetCtrl* control);
+    // One of the form's own settings wrote its register: writes that follow from it.
     virtual void OnControlChanged(CSetCtrl* control);
+    // The module wrote registers itself: every control (but except) whose bits changed since
+    // they were last shown shows them.
+    void ShowWrittenRegisters(const CSetCtrl* except = nullptr);
+    // Runs before the summary is written, after the enabling rules and the computed values:
+    // summary items that depend on the mode.
+    virtual void ComposeSummary() {}
 
     // Spin button pressed beside a numeric field (delta +1 or -1 times the step).
     void OnSpin(int id, int direction);
@@ -132,6 +142,9 @@ protected:
     std::map<int, int> m_textColors;
     std::map<int, int> m_backColors;
     std::vector<std::pair<int, CModuleSubDlg*>> m_embedded;
+    // The records the controls show, with the values the form last showed.
+    std::vector<std::pair<REGINFO*, uint32_t>> m_shownValues;
+    void TakeShownValues();
     bool m_dying = false; // the derived parts (controls, rows) are gone already
 };
 

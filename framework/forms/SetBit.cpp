@@ -10,27 +10,47 @@ using namespace ormix;
 void CSetBit::Bind(REGINFO& reg, int bit, bool invert, const std::string& label)
 {
     BindRegister(&reg, label);
+    m_flag = nullptr;
     m_mask = BitMask(m_width, bit);
     m_invert = invert;
     UpdateFromRegister();
 }
 
+void CSetBit::BindFlag(bool& flag, const std::string& label)
+{
+    BindRegister(nullptr, label);
+    m_flag = &flag;
+    m_mask = 0;
+    m_invert = false;
+    UpdateFromRegister();
+}
+
 bool CSetBit::IsChecked() const
 {
+    if (m_flag)
+        return *m_flag;
     if (!m_reg)
         return false;
     return ((m_reg->value & m_mask) != 0) != m_invert;
 }
 
-void CSetBit::SetChecked(bool on)
+void CSetBit::Store(bool checked)
 {
-    if (!m_reg)
+    if (m_flag) {
+        *m_flag = checked;
         return;
-    bool bit = on != m_invert;
-    if (bit)
+    }
+    if (checked != m_invert)
         m_reg->value |= m_mask;
     else
         m_reg->value &= ~m_mask;
+}
+
+void CSetBit::SetChecked(bool on)
+{
+    if (!m_reg && !m_flag)
+        return;
+    Store(on);
     if (IsButtonView()) {
         m_loading = true;
         m_view->SetChecked(on);
@@ -64,7 +84,7 @@ void CSetBit::OnClicked()
 
 void CSetBit::UpdateFromRegister()
 {
-    if (!IsButtonView() || !m_reg)
+    if (!IsButtonView() || (!m_reg && !m_flag))
         return;
     m_loading = true;
     m_view->SetChecked(IsChecked());
@@ -73,15 +93,11 @@ void CSetBit::UpdateFromRegister()
 
 void CSetBit::UpdateRegister()
 {
-    if (!IsButtonView() || !m_reg)
+    if (!IsButtonView() || (!m_reg && !m_flag))
         return;
     if (m_view->IsPartiallyChecked())
         return;
-    bool bit = m_view->IsChecked() != m_invert;
-    if (bit)
-        m_reg->value |= m_mask;
-    else
-        m_reg->value &= ~m_mask;
+    Store(m_view->IsChecked());
     Notify(HINT_BIT_WRITTEN);
 }
 

@@ -47,6 +47,13 @@ uint32_t BitField::Write(uint32_t value, uint32_t field) const
     return (value & ~(mask >> -shift)) | ((field & mask) >> -shift);
 }
 
+uint32_t BitField::RegisterMask() const
+{
+    if (shift >= 0)
+        return shift > 31 ? 0 : mask << shift;
+    return -shift > 31 ? 0 : mask >> -shift;
+}
+
 // ---- CSetCtrl ----
 
 CSetCtrl::~CSetCtrl()
@@ -78,6 +85,15 @@ void CSetCtrl::OnViewEvent(ViewEvent event)
     }
     if (!m_loading)
         OnViewEdited(event);
+}
+
+uint32_t CSetCtrl::ShownBits(const REGINFO* record) const
+{
+    uint32_t bits = record && record == m_reg ? BoundBits() : 0;
+    for (const REGINFO* r : m_alsoShown)
+        if (r == record)
+            bits = 0xFFFFFFFFu;
+    return bits;
 }
 
 void CSetCtrl::FocusForRetry()
@@ -201,7 +217,7 @@ void CSetCtrl::Notify(int hint)
         m = m_sub->Module();
     if (!m)
         return;
-    m->OnControlChanged(this);
+    m->ControlWritten(this);
     if (m->Document())
         m->Document()->UpdateAllViews(static_cast<CModuleBase*>(m), hint, this);
 }

@@ -22,6 +22,8 @@ struct BitField {
     static BitField Make(int widthBits, int first, int last);
     uint32_t Read(uint32_t value) const;
     uint32_t Write(uint32_t value, uint32_t field) const;
+    // The field's bits in the register.
+    uint32_t RegisterMask() const;
 };
 
 class CSetCtrl : public ISummaryControl {
@@ -70,6 +72,13 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetLabel(const std::string& label);
     REGINFO* Register() const { return m_reg; }
+    // The bits of Register() the control shows (none without a register).
+    virtual uint32_t BoundBits() const { return 0; }
+    // Records the control's handlers read besides its register: it shows all their bits.
+    void AlsoShows(std::vector<REGINFO*> records) { m_alsoShown = std::move(records); }
+    const std::vector<REGINFO*>& AlsoShown() const { return m_alsoShown; }
+    // The bits of record the control shows.
+    uint32_t ShownBits(const REGINFO* record) const;
     CModule* Module() const { return m_module; }
     CModuleSubDlg* SubDialog() const { return m_sub; }
     // "Reg[CSR] = 0x0012", or the custom-handler text without a register.
@@ -104,6 +113,7 @@ protected:
     CModule* m_module = nullptr;
     CModuleSubDlg* m_sub = nullptr;
     IControlView* m_view = nullptr;
+    std::vector<REGINFO*> m_alsoShown;
     // The view when it is a button, a list or an edit field (else none).
     bool IsButtonView() const { return m_view && m_view->ViewKind() == IControlView::Kind::Button; }
     IControlView* ListView() const { return m_view && m_view->ViewKind() == IControlView::Kind::List ? m_view : nullptr; }
@@ -117,15 +127,18 @@ protected:
 class CSetBit : public CSetCtrl {
 public:
     void Bind(REGINFO& reg, int bit, bool invert = false, const std::string& label = {});
+    // A flag of the form alone (no register stands behind it).
+    void BindFlag(bool& flag, const std::string& label = {});
     void UpdateFromRegister() override;
     void UpdateRegister() override;
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Bit; }
     void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? m_mask : 0; }
 
-    bool IsChecked() const; // from the register
-    void SetChecked(bool on); // writes the register (and the widget)
+    bool IsChecked() const; // from the register (or the flag)
+    void SetChecked(bool on); // writes the register or flag (and the widget)
     uint32_t Mask() const { return m_mask; }
     bool Inverted() const { return m_invert; }
     void SetRadio(bool radio) { m_radio = radio; }
@@ -138,6 +151,8 @@ protected:
 
 private:
     void OnClicked();
+    void Store(bool checked);
+    bool* m_flag = nullptr;
     uint32_t m_mask = 0;
     bool m_invert = false;
     bool m_radio = false;
@@ -165,6 +180,7 @@ public:
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Mode; }
     void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? m_field.RegisterMask() : 0; }
 
     int GetSelection(bool* ok, bool interactive);
     // Selects an item by index, or by value in an editable list.
@@ -223,6 +239,7 @@ public:
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Value; }
     void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? m_field.RegisterMask() : 0; }
 
     uint32_t GetValue(bool* ok, bool interactive);
     void ShowValue(uint32_t value);
@@ -272,6 +289,7 @@ public:
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::String; }
     void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? 0xFFFFFFFFu : 0; }
     const std::string& Text() const { return m_text; }
 
 private:

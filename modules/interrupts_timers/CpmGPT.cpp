@@ -235,8 +235,6 @@ void CpmGPT::UpdateControlStates()
     EnableControls({IDC_OC_TYPE, IDC_PULSE_SETTING, IDC_PULSE_WIDTH}, mode == MODE_OUTPUT_COMPARE);
     EnableControls({IDC_ON_TIME, IDC_OFF_TIME, IDC_ON_OFF_TIMES, IDC_POLARITY_ON, IDC_POLARITY_OFF}, mode == MODE_PWM);
     m_irq.UpdateStates();
-    Recalculate();
-    CheckConsistency();
 }
 
 CpmGPT::Inputs CpmGPT::CurrentInputs() const
@@ -308,9 +306,8 @@ std::string CpmGPT::DescribeTimerPin()
     return (Reg(CNTRL).value & kOpenDrainMask) ? "GPIO OD-Output" : "GPIO Output";
 }
 
-void CpmGPT::WriteSummary(std::string& out)
+void CpmGPT::ComposeSummary()
 {
-    UpdateControlStates();
     m_summary.clear();
     AddSummaryItems({{&m_mode, 0}, {&m_prescaler, 0x4000}, {&m_incText, 0}, {&m_count, 0x4000}, {&m_periodText, 0}});
     switch (Mode()) {
@@ -335,5 +332,4 @@ void CpmGPT::WriteSummary(std::string& out)
     default:
         break;
     }
-    CModule::WriteSummary(out);
 }

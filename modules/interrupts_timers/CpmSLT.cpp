@@ -70,7 +70,6 @@ void CpmSLT::DeclareForm(FormBuilder& f)
 void CpmSLT::UpdateControlStates()
 {
     m_irq.UpdateStates();
-    Recalculate();
 }
 
 void CpmSLT::Recalculate()

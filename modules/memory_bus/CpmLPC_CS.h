@@ -72,7 +72,7 @@ public:
     // Read and write clocks of a configuration word, "error" where they cannot be told.
     static std::pair<std::string, std::string> WaitTexts(uint32_t word);
 
-    bool HardwareItemsEnabled() const { return (m_flags.value & 0x01) != 0; }
+    bool HardwareItemsEnabled() const { return m_hwItems; }
     bool BootCsUnreachable() const { return m_unreachable; }
     uint32_t RememberedResetConfig() const { return m_remembered; }
 
@@ -98,7 +98,7 @@ private:
     std::array<Page, 9> m_pages;
     CSetBit m_hwEnable;
     std::array<CSetBit, 6> m_switches;
-    REGINFO m_flags;          // form flag: bit 7 "Enable Hardware Configuration Items"
+    bool m_hwItems = false;   // form flag: "Enable Hardware Configuration Items"
     REGINFO m_noClock;        // stands in for PORCFG_READ_ONLY without a clock module
     REGINFO* m_reset = nullptr;
     uint32_t m_remembered = 0;

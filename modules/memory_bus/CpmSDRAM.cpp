@@ -46,8 +46,6 @@ bool SpeedNumber(const std::string& speed, int& mhz)
 CpmSDRAM::CpmSDRAM(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    m_flags.name = "FORM_FLAGS";
-    m_flags.flags = 0x01 | REG_INTERNAL;
     AddSummaryItem(&m_summaryText, 0);
     AddSummaryItems({{&m_clockEnable, 1}, {&m_autoRefresh, 1}});
 }
@@ -99,7 +97,7 @@ void CpmSDRAM::DeclareForm(FormBuilder& f)
                             1017));
     });
     f.Row([&] {
-        f.Check(IDC_CHANGE_DEF, m_changeDef, "Change memory definition", &m_flags, 7);
+        f.Flag(IDC_CHANGE_DEF, m_changeDef, "Change memory definition", m_changeDefinition);
         f.Button(IDC_UPDATE, "Update \"sdram.ini\" file", [this] { UpdateDatabaseFile(); });
     });
     f.Warning(IDC_WARN_MODIFIED, "A new configuration was created, .ini file was not yet saved");
@@ -323,8 +321,8 @@ void CpmSDRAM::ApplySpeed()
 
 void CpmSDRAM::SetChangeDefinition(bool on)
 {
-    m_flags.value = on ? 0x01 : 0;
-    m_changeDef.UpdateFromRegister();
+    m_changeDefinition = on;
+    m_changeDef.SetChecked(on); // the box, when there is one
 }
 
 // ---- lifecycle ----

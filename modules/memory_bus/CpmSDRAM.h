@@ -84,7 +84,7 @@ public:
     // Reads the selected register section into the registers.
     void ApplySpeed();
 
-    bool ChangeDefinition() const { return (m_flags.value & 0x01) != 0; }
+    bool ChangeDefinition() const { return m_changeDefinition; }
     void SetChangeDefinition(bool on);
 
     // Creates a configuration from datasheet timing and selects it; false with a message when
@@ -127,7 +127,7 @@ private:
     std::vector<int> m_partConfig;         // configuration of each part item
     int m_sel = -1;
     int m_speedSel = -1;
-    REGINFO m_flags;                       // form flags: bit 7 "Change memory definition"
+    bool m_changeDefinition = false;       // form flag: "Change memory definition"
 
     CSetBit m_clockEnable, m_autoRefresh, m_bus16;
     CSetValue m_sdelay;

@@ -518,12 +518,10 @@ void CpmETH::ApplyControls()
     StoreEntries();
 }
 
-void CpmETH::WriteSummary(std::string& out)
+void CpmETH::ComposeSummary()
 {
     std::string address;
     for (size_t i = 0; i < m_paddr.size(); ++i)
         address += (i ? ":" : "") + StrFormat("%02x", m_paddr[i].GetRegisterValue());
     m_address.SetText(address);
-    Recalculate();
-    CModule::WriteSummary(out);
 }

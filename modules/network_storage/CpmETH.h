@@ -50,7 +50,7 @@ public:
     void CheckConsistency() override;
     void RefreshControls() override;
     void ApplyControls() override;
-    void WriteSummary(std::string& out) override;
+    void ComposeSummary() override;
 
     // ---- the settings the checks read ----
     bool Is18Wire() const { return Bit(R_CNTRL, 29); }

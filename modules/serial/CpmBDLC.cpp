@@ -147,9 +147,3 @@ void CpmBDLC::CheckConsistency()
         SetWarning(IDC_WARN_GPIO, false);
 }
 
-void CpmBDLC::OnControlChanged(CSetCtrl* control)
-{
-    if (control == &m_integer || control == &m_binary || control == &m_divider)
-        Recalculate();
-    CModule::OnControlChanged(control);
-}

@@ -297,11 +297,6 @@ void CpmI2C::Recalculate()
     ShowCountTime(IDC_STOP_TIME, IDC_STOP_CLK, d.stopHold, ipb, nullptr);
 }
 
-void CpmI2C::UpdateControlStates()
-{
-    Recalculate();
-}
-
 void CpmI2C::CheckConsistency()
 {
     // A controller that is not written to the header needs no pins.
@@ -311,15 +306,3 @@ void CpmI2C::CheckConsistency()
         SetWarning(IDC_WARN_PINS, false);
 }
 
-void CpmI2C::OnControlChanged(CSetCtrl* control)
-{
-    // The component lists and the list of all values show the same register.
-    if (control == &m_tap || control == &m_tap2 || control == &m_clockDiv) {
-        m_all.UpdateFromRegister();
-    } else if (control == &m_all) {
-        m_clockDiv.UpdateFromRegister();
-        m_tap2.UpdateFromRegister();
-        m_tap.UpdateFromRegister();
-    }
-    CModule::OnControlChanged(control);
-}

@@ -64,7 +64,3 @@ void CpmI2CMODS::Recalculate()
                                "", "s"});
 }
 
-void CpmI2CMODS::UpdateControlStates()
-{
-    Recalculate();
-}

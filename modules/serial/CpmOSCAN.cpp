@@ -217,6 +217,8 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
                                         SetFilterWord(word, (FilterWord(word) & ~(max << shift)) | ((v & max) << shift));
                                     },
                                     [this, word, shift, max] { return (FilterWord(word) >> shift) & max; });
+                                const int base = (mask ? CANIDMR0 : CANIDAR0) + (word % 2) * 4;
+                                c.AlsoShows({R(base), R(base + 1), R(base + 2), R(base + 3)});
                                 const int digits = pg.digits;
                                 c.SetFormatter([digits](uint32_t v) { return StrFormat("0x%0*X", digits, v); });
                             }
@@ -405,15 +407,12 @@ void CpmOSCAN::ApplyTimingRow(int row)
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return;
     const TimingRow r = m_rows[static_cast<size_t>(row)];
-    m_applyingRow = true;
     if (static_cast<int>(m_prescaler.GetRegisterValue()) != r.v[0])
         m_prescaler.SetRegisterValue(static_cast<uint32_t>(r.v[0]));
     m_tseg1.SetRegisterValue(static_cast<uint32_t>(r.v[2]));
     m_tseg2.SetRegisterValue(static_cast<uint32_t>(r.v[3]));
     m_sjw.SetRegisterValue(static_cast<uint32_t>(r.v[4]));
-    for (CSetValue* c : {&m_prescaler, &m_tseg1, &m_tseg2, &m_sjw})
-        c->UpdateFromRegister();
-    m_applyingRow = false;
+    ShowWrittenRegisters();
     SelectRow(row);
     ShowClocks();
     ShowBaudRate(false);
@@ -471,8 +470,6 @@ void CpmOSCAN::UpdateControlStates()
     ShowControl(IDC_PAGE_32, mode == 0);
     ShowControl(IDC_PAGE_16, mode == 1);
     ShowControl(IDC_PAGE_8, mode >= 2);
-    // Values and summary are current whether or not the form was ever opened.
-    Recalculate();
 }
 
 void CpmOSCAN::Validate()
@@ -491,50 +488,4 @@ void CpmOSCAN::CheckConsistency()
         CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
     else
         SetWarning(IDC_WARN_PINS, false);
-}
-
-void CpmOSCAN::RefreshControls()
-{
-    CModule::RefreshControls();
-    RefreshFilterFields(nullptr);
-}
-
-std::vector<CSetValue*> CpmOSCAN::FilterFields()
-{
-    std::vector<CSetValue*> out;
-    for (auto* a : {&m_acc32, &m_mask32})
-        for (CSetValue& c : *a)
-            out.push_back(&c);
-    for (auto* a : {&m_acc16, &m_mask16})
-        for (CSetValue& c : *a)
-            out.push_back(&c);
-    for (auto* a : {&m_acc8, &m_mask8})
-        for (CSetValue& c : *a)
-            out.push_back(&c);
-    return out;
-}
-
-void CpmOSCAN::RefreshFilterFields(const CSetCtrl* except)
-{
-    // The pages show the same registers; the field being typed in keeps its text.
-    for (CSetValue* c : FilterFields())
-        if (c != except)
-            c->UpdateFromRegister();
-}
-
-void CpmOSCAN::OnControlChanged(CSetCtrl* control)
-{
-    if (m_applyingRow)
-        return;
-    const auto fields = FilterFields();
-    if (std::find(fields.begin(), fields.end(), control) != fields.end()) {
-        RefreshFilterFields(control);
-        return;
-    }
-    CModule::OnControlChanged(control);
-    if (control == &m_filterMode) {
-        RefreshFilterFields(nullptr);
-    } else if (control == &m_clkIpb || control == &m_clkExtal) {
-        Validate();
-    }
 }

@@ -97,8 +97,6 @@ public:
     void UpdateControlStates() override;
     void Validate() override;
     void CheckConsistency() override;
-    void RefreshControls() override;
-    void OnControlChanged(CSetCtrl* control) override;
 
 private:
     Rule ShowBaudRate(bool report);
@@ -108,11 +106,8 @@ private:
     void SelectRow(int row);
     void FillTimingListWidget();
     void UpdateGraph(Rule rule);
-    void RefreshFilterFields(const CSetCtrl* except);
-    std::vector<CSetValue*> FilterFields();
 
     int m_index = 0;
-    bool m_applyingRow = false;
     std::vector<TimingRow> m_rows;
     int m_selected = -1;
     int m_sortColumn = 0;

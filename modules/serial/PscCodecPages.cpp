@@ -154,7 +154,7 @@ void CPscCodecPage::FitCodecMode()
     }
     if (m_psc.CurrentPage() == this && m_codecMode.RegisterIndex() < 0) {
         m_psc.Reg(CpmPSC::SICR).value &= ~0x0000C000u;
-        m_codecMode.UpdateFromRegister();
+        m_psc.ShowWrittenRegisters();
     }
 }
 
@@ -168,7 +168,6 @@ void CPscCodecPage::ApplyCodecMode()
     } else if (CodecMode() == MODE_SPI_SLAVE) {
         sicr &= ~kSicrInternal;
     }
-    RefreshControls();
 }
 
 void CPscCodecPage::OnShow()

@@ -129,8 +129,6 @@ std::string CSetExtClock::GetDescription(bool withValue, int style) const
 CpmCDM::CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    m_formOnly.name = "FORM_ONLY";
-    m_formOnly.flags = 0x01;
     AddSummaryItems({
         {&m_xlbSel, 0x4000}, {&m_xlbText, 0}, {&m_coreSel, 0x4000}, {&m_coreText, 0},
         {&m_ipbSel, 0x4000}, {&m_ipbText, 0}, {&m_pciSel, 0x4000}, {&m_pciText, 0},
@@ -151,7 +149,7 @@ void CpmCDM::DeclareForm(FormBuilder& f)
 {
     const bool b = IsQuorixB();
     f.Group("Hardware Configuration", [&] {
-        f.Check(IDC_HW_ENABLE, m_hwEnable, "Enable Hardware Configuration Items", &m_formOnly, 7);
+        f.Flag(IDC_HW_ENABLE, m_hwEnable, "Enable Hardware Configuration Items", m_hwItems);
         struct RstRow {
             int id, bit;
             const char *caption, *signal, *porBit, *pin;
@@ -291,8 +289,7 @@ void CpmCDM::DeclareForm(FormBuilder& f)
 void CpmCDM::OnFormCreated()
 {
     // Hardware items are locked again each time the form is made.
-    m_formOnly.value = 0;
-    m_hwEnable.UpdateFromRegister();
+    m_hwEnable.SetChecked(false);
     for (int i = 0; i < 4; ++i)
         SetSpinRange(IDC_MCLK_DIVIDER + i, 1, 512);
     CheckConsistency();
@@ -542,37 +539,6 @@ void CpmCDM::UpdateControlStates()
                    IDC_PPC_CFG4 + 4, IDC_RST_CFG04})
         SetEnabled(id, hw);
     SetEnabled(IDC_USB_SYNC, (Reg(EXT_48MHZ_EN).value & kUsbExternal) != 0);
-    Recalculate();
-    if (!m_doc || m_doc->ValidationOn())
-        Validate();
-}
-
-void CpmCDM::OnControlChanged(CSetCtrl* ctrl)
-{
-    auto is = [ctrl](std::initializer_list<const CSetCtrl*> list) {
-        for (const CSetCtrl* c : list)
-            if (c == ctrl)
-                return true;
-        return false;
-    };
-    // The drop-downs and the RST_CFG boxes show the same bits of the reset-configuration word.
-    if (is({&m_fvcoSel, &m_xlbSel, &m_coreSel, &m_doubled, &m_bypass, &m_extClk})) {
-        for (CSetBit& b : m_rstCfg)
-            b.UpdateFromRegister();
-        Validate();
-    } else if (is({&m_rstCfg[0], &m_rstCfg[1], &m_rstCfg[2], &m_rstCfg[3], &m_rstCfg[4], &m_rstCfg[5], &m_rstCfg[6],
-                   &m_rstCfg[7]})) {
-        for (CSetCtrl* c : std::initializer_list<CSetCtrl*>{&m_fvcoSel, &m_xlbSel, &m_coreSel, &m_doubled, &m_bypass})
-            c->UpdateFromRegister();
-        Validate();
-    } else if (is({&m_hwEnable, &m_usbFd, &m_usbExt})) {
-        UpdateControlStates();
-    } else if (is({&m_irdaFd, &m_irdaExt})) {
-        CheckConsistency();
-    } else {
-        Recalculate();
-        CheckClockWarnings();
-    }
 }
 
 void CpmCDM::OnUpdate(void* sender, int hint, void* object)

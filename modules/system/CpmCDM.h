@@ -110,9 +110,6 @@ public:
     void CheckConsistency() override;
     void AfterLoad() override;
     void OnUpdate(void* sender, int hint, void* object) override;
-    // Which settings changed decides what follows: the two views of the reset-configuration
-    // word are kept in step, dividers only recompute.
-    void OnControlChanged(CSetCtrl* control) override;
 
     CSetExtClock& ExtClockControl() { return m_extClk; }
 
@@ -128,7 +125,7 @@ private:
     bool m_broadcasting = false;
 
     // "Enable Hardware Configuration Items" lives with the form only.
-    REGINFO m_formOnly;
+    bool m_hwItems = false;
     CSetBit m_hwEnable;
     std::array<CSetBit, 8> m_rstCfg; // RST_CFG7, 6, 5, then ppc_pll_cfg4 ... 0
     CSetExtClock m_extClk;

@@ -451,3 +451,82 @@ TEST(SelfTest, StepsAndLineFormats)
         EXPECT_EQ(lines[3], "SM[  42]; LBITEM[01]; " + P40("Reg[CSR] = 0x0011") + "; " + P40("b") + "; " + P40("Mode"));
     }
 }
+
+namespace {
+
+// One register shown twice (a mode list over bits 0..3 and a number over bits 2..3), a bit
+// the module writes as a follow-up of the mode, and a form flag without a register.
+class CpmCYCLE : public CModule {
+public:
+    enum : int { CONFIG, REG_COUNT };
+    enum : int { IDC_MODE = 1, IDC_LOW = 2, IDC_FOLLOW = 3, IDC_FLAG = 4, IDC_VALUE = 5 };
+    inline static const REGDEF kRegs[] = {{"CONFIG_INIT", 0, 0x01}};
+    CpmCYCLE(const ModuleDescriptor& d) : CModule(nullptr, &d, kRegs, REG_COUNT) {}
+
+    void DeclareForm(FormBuilder& f) override
+    {
+        f.List(IDC_MODE, mode, "Mode:", R(CONFIG), 0, 3, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"});
+        f.Number(IDC_LOW, low, "Low:", R(CONFIG), 2, 3);
+        f.Check(IDC_FOLLOW, follow, "Follows the mode", R(CONFIG), 7);
+        f.Flag(IDC_FLAG, flag, "Form flag", flagValue);
+        f.Computed(IDC_VALUE, "Value:");
+    }
+    void OnControlChanged(CSetCtrl* c) override
+    {
+        order += "changed ";
+        if (c == &mode)
+            Reg(CONFIG).value |= 0x01; // bit 7 in the chip's numbering
+    }
+    void UpdateControlStates() override { order += "states "; }
+    void Recalculate() override
+    {
+        order += "values ";
+        SetControlText(IDC_VALUE, std::to_string(Reg(CONFIG).value));
+    }
+    CSetMode mode;
+    CSetValue low;
+    CSetBit follow, flag;
+    bool flagValue = false;
+    std::string order;
+};
+
+} // namespace
+
+TEST(ChangeCycle, ControlsOfTheBitsWrittenFollowThenStatesThenValues)
+{
+    TestApp();
+    ModuleDescriptor d;
+    d.name = "CYC";
+    d.kind = "CYCLE";
+    CpmCYCLE m(d);
+    m.Initialize(nullptr);
+    m.CreateForm(nullptr);
+    auto* combo = qobject_cast<QComboBox*>(m.FindControl(CpmCYCLE::IDC_MODE));
+    auto* low = qobject_cast<QLineEdit*>(m.FindControl(CpmCYCLE::IDC_LOW));
+    auto* follow = qobject_cast<QCheckBox*>(m.FindControl(CpmCYCLE::IDC_FOLLOW));
+    ASSERT_TRUE(combo && low && follow);
+    EXPECT_EQ(low->text().toStdString(), "0");
+
+    m.order.clear();
+    combo->setCurrentIndex(3);
+    emit combo->activated(3); // bits 0..3 = 0011, so bits 2..3 = 3
+    EXPECT_EQ(m.Reg(CpmCYCLE::CONFIG).value, 0x31u);
+    EXPECT_EQ(m.order, "changed states values ");
+    EXPECT_EQ(low->text().toStdString(), "3");  // shares the bits written
+    EXPECT_TRUE(follow->isChecked());           // written by the follow-up
+    EXPECT_EQ(m.ControlText(CpmCYCLE::IDC_VALUE), "49");
+
+    // The field being typed in keeps its text; the list shows the new bits.
+    low->setText("01");
+    EXPECT_EQ(m.Reg(CpmCYCLE::CONFIG).value, 0x11u);
+    EXPECT_EQ(low->text().toStdString(), "01");
+    EXPECT_EQ(combo->currentIndex(), 1);
+
+    // A form flag is a plain value: no register changes.
+    auto* flag = qobject_cast<QCheckBox*>(m.FindControl(CpmCYCLE::IDC_FLAG));
+    ASSERT_NE(flag, nullptr);
+    flag->click();
+    EXPECT_TRUE(m.flagValue);
+    EXPECT_EQ(m.Reg(CpmCYCLE::CONFIG).value, 0x11u);
+    m.DestroyForm();
+}

@@ -169,7 +169,7 @@ TEST(Gpt, ModeDrivesTextsEnablingAndTheWatchdogOnlyOnGpt0)
     for (const Case& c : cases) {
         list0->setCurrentIndex(c.mode);
         gpt0->ModeControl().UpdateRegister();
-        gpt0->OnControlChanged(&gpt0->ModeControl());
+        gpt0->ControlWritten(&gpt0->ModeControl());
         EXPECT_EQ(gpt0->Mode(), c.mode);
         EXPECT_EQ(gpt0->ControlLabel(CpmGPT::IDC_PERIOD), c.period) << c.mode;
         EXPECT_EQ(gpt0->ControlText(CpmGPT::IDC_STOP), c.stop) << c.mode;
@@ -186,7 +186,7 @@ TEST(Gpt, ModeDrivesTextsEnablingAndTheWatchdogOnlyOnGpt0)
     list0->setCurrentIndex(CpmGPT::MODE_INPUT_CAPTURE);
     gpt0->ModeControl().UpdateRegister();
     gpt0->Reg(CpmGPT::CAPTYP).value = 0x03;
-    gpt0->OnControlChanged(&gpt0->ModeControl());
+    gpt0->ControlWritten(&gpt0->ModeControl());
     EXPECT_EQ(gpt0->ControlText(CpmGPT::IDC_CONTINUOUS), "n/a (operation same as above)");
     gpt0->DestroyForm();
     gpt3->DestroyForm();
