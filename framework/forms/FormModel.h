@@ -1,6 +1,7 @@
 #pragma once
 // A module form as data: what the form declaration produced, kept whether or not widgets
 // exist, so enabling rules, computed texts and warnings work without a window.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 class QWidget;
 class CSetCtrl;
 class CModuleSubDlg;
+class ISummaryControl;
 
 enum class NodeType {
     Column,      // children one below the other; labelled inputs line up in columns
@@ -70,6 +72,23 @@ struct FormNode {
     QWidget* unitWidget = nullptr;
     QWidget* spinWidget = nullptr;
     QWidget* cellWidget = nullptr; // the box holding label, field, spin and unit together
+
+    // In the configuration summary, in the order of the form: the node's setting, or an item
+    // that stands for it (the text of a computed display), with the Summary flags.
+    bool inSummary = false;
+    ISummaryControl* summaryItem = nullptr;
+    uint32_t summaryFlags = 0;
+    FormNode& InSummary(uint32_t flags = 0)
+    {
+        inSummary = true;
+        summaryFlags = flags;
+        return *this;
+    }
+    FormNode& InSummary(ISummaryControl& item, uint32_t flags = 0)
+    {
+        summaryItem = &item;
+        return InSummary(flags);
+    }
 
     FormNode* Add(NodeType t);
     bool IsInput() const;

@@ -59,6 +59,13 @@ void CModule::Initialize(CProjDocBase* doc)
         return;
     FormBuilder f(this, nullptr, m_model);
     DeclareForm(f);
+    // Summary items given with their settings, in the order of the form.
+    m_model.ForEach([this](FormNode& n) {
+        if (!n.inSummary)
+            return;
+        if (ISummaryControl* item = n.summaryItem ? n.summaryItem : n.ctrl)
+            AddSummaryItem(item, n.summaryFlags);
+    });
     for (auto& [placeholder, sub] : m_embedded) {
         FormNode* p = m_model.Find(placeholder);
         FormNode* n = (p ? p : &m_model.root)->Add(NodeType::SubDialog);
@@ -608,6 +615,11 @@ std::string CModule::MakeLink(const std::string& caption, unsigned controlId, co
 {
     std::string c = caption.empty() ? DisplayName() : caption;
     return StrFormat("<A HREF=\"%s\">%s</A>", MakeLinkAddress(controlId, text, noNavigate).c_str(), c.c_str());
+}
+
+std::string ControlLinkAddress(const std::string& name, const std::string& kind, int controlId)
+{
+    return StrFormat("ormix:%s/%s/%d", name.c_str(), kind.c_str(), controlId);
 }
 
 bool LinkAddress::Parse(const std::string& address, LinkAddress& out)

@@ -148,6 +148,10 @@ protected:
     bool m_dying = false; // the derived parts (controls, rows) are gone already
 };
 
+// The address of a control of another module ("ormix:CDM/CDM/1029"): give the id as that
+// module's constant.
+std::string ControlLinkAddress(const std::string& name, const std::string& kind, int controlId);
+
 // Parses a link address; false when it is not an "ormix:"/"ormixna:" address.
 struct LinkAddress {
     bool navigate = true;

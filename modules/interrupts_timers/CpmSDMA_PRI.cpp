@@ -39,10 +39,11 @@ CpmSDMA_PRI::CpmSDMA_PRI(CModuleBase* parent, const ModuleDescriptor& desc)
 {
     m_noEngine.name = "PTDCNTRL_INIT";
     m_noEngine.flags = 0x02 | REG_INTERNAL;
-    AddSummaryItems({{&m_initiatorDriven, 6}, {&m_taskDriven, 6}, {&m_preempt, 3}, {&m_summaryText, 0}});
+    AddSummaryItems({{&m_initiatorDriven, Summary::LabelWhenSet}, {&m_taskDriven, Summary::LabelWhenSet},
+                     {&m_preempt, Summary::YesNo}, {&m_summaryText, 0}});
 }
 
-std::string CpmSDMA_PRI::Summary::GetDescription(bool withValue, int) const
+std::string CpmSDMA_PRI::SummaryLine::GetDescription(bool withValue, int) const
 {
     if (!withValue)
         return "Priorities";

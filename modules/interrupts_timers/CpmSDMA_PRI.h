@@ -28,9 +28,9 @@ public:
     std::string RowCaption(int row) const;
 
 private:
-    class Summary : public ISummaryControl {
+    class SummaryLine : public ISummaryControl {
     public:
-        explicit Summary(CpmSDMA_PRI& m) : m_m(m) {}
+        explicit SummaryLine(CpmSDMA_PRI& m) : m_m(m) {}
         bool IsActive() const override { return true; }
         std::string GetDescription(bool withValue, int style) const override;
 
@@ -41,5 +41,5 @@ private:
     REGINFO m_noEngine; // stands in without the DMA engine module
     CSetBit m_initiatorDriven, m_taskDriven, m_preempt;
     std::array<CSetMode, 32> m_priority;
-    Summary m_summaryText{*this};
+    SummaryLine m_summaryText{*this};
 };

@@ -309,7 +309,7 @@ std::string CpmLPC_CS::DescribeChipSelect(int n)
     return s;
 }
 
-std::string CpmLPC_CS::Summary::GetDescription(bool withValue, int) const
+std::string CpmLPC_CS::SummaryLine::GetDescription(bool withValue, int) const
 {
     if (!withValue)
         return "Chip Selects";

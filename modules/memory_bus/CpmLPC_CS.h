@@ -82,9 +82,9 @@ private:
         CSetMode addrBus, dataBus, muxBank, waitType;
         CSetValue waitX, waitP;
     };
-    class Summary : public ISummaryControl {
+    class SummaryLine : public ISummaryControl {
     public:
-        explicit Summary(CpmLPC_CS& m) : m_m(m) {}
+        explicit SummaryLine(CpmLPC_CS& m) : m_m(m) {}
         bool IsActive() const override { return true; }
         std::string GetDescription(bool withValue, int style) const override;
 
@@ -103,5 +103,5 @@ private:
     REGINFO* m_reset = nullptr;
     uint32_t m_remembered = 0;
     bool m_unreachable = false;
-    Summary m_summaryText{*this};
+    SummaryLine m_summaryText{*this};
 };

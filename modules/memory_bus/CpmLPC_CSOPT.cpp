@@ -20,7 +20,7 @@ CpmLPC_CSOPT::CpmLPC_CSOPT(CModuleBase* parent, const ModuleDescriptor& desc)
     AddSummaryItem(&m_summaryText, 0);
 }
 
-std::string CpmLPC_CSOPT::Summary::GetDescription(bool withValue, int) const
+std::string CpmLPC_CSOPT::SummaryLine::GetDescription(bool withValue, int) const
 {
     if (!withValue)
         return "Burst and Deadcycles";

@@ -16,9 +16,9 @@ public:
     void DeclareForm(FormBuilder& f) override;
 
 private:
-    class Summary : public ISummaryControl {
+    class SummaryLine : public ISummaryControl {
     public:
-        explicit Summary(CpmLPC_CSOPT& m) : m_m(m) {}
+        explicit SummaryLine(CpmLPC_CSOPT& m) : m_m(m) {}
         bool IsActive() const override { return true; }
         std::string GetDescription(bool withValue, int style) const override;
 
@@ -30,5 +30,5 @@ private:
         CSetMode deadcycles;
     };
     std::array<Page, 8> m_pages;
-    Summary m_summaryText{*this};
+    SummaryLine m_summaryText{*this};
 };

@@ -5,6 +5,7 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
+#include "modules/system/CpmCDM.h"
 #include "modules/system/CpmIPBI.h"
 
 
@@ -47,7 +48,6 @@ CpmSDRAM::CpmSDRAM(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
     AddSummaryItem(&m_summaryText, 0);
-    AddSummaryItems({{&m_clockEnable, 1}, {&m_autoRefresh, 1}});
 }
 
 void CpmSDRAM::Initialize(CProjDocBase* doc)
@@ -63,8 +63,10 @@ void CpmSDRAM::DeclareForm(FormBuilder& f)
     const bool b = IsQuorixB();
     auto spin = [](uint32_t max) { return NumberOpts{.max = max, .zeroAllowed = true, .spin = true, .width = 5}; };
     f.Group("General Memory Controller Settings", [&] {
-        f.Check(IDC_CLOCK_ENABLE, m_clockEnable, "Enable memory clock signal", R(CONTROL), 1);
-        f.Check(IDC_AUTO_REFRESH, m_autoRefresh, "Enable automatic refresh", R(CONTROL), 3);
+        f.Check(IDC_CLOCK_ENABLE, m_clockEnable, "Enable memory clock signal", R(CONTROL), 1)
+            .InSummary(Summary::EnabledDisabled);
+        f.Check(IDC_AUTO_REFRESH, m_autoRefresh, "Enable automatic refresh", R(CONTROL), 3)
+            .InSummary(Summary::EnabledDisabled);
         f.Static("(both options above should be set for normal SDRAM controller operation)", IDC_BOTH_NOTE);
         if (b) {
             f.Check(IDC_BUS16, m_bus16, "16-bit Data Bus Mode", R(CONTROL), 18);
@@ -93,8 +95,8 @@ void CpmSDRAM::DeclareForm(FormBuilder& f)
         f.List(IDC_SPEED, m_speedList, "Memory &Speed:", nullptr, 0, 0, {});
         m_speedList.SetHandlers([this](int i) { ChooseSpeed(i); }, [this] { return m_speedSel; }, "Memory Speed:");
         f.Warning(IDC_WARN_BUS_CLOCK,
-                  StrFormat("Warning: Memory <A HREF=ormix:CDM/CDM/%d>bus clock</A> is too fast for selected SDRAM mode",
-                            1017));
+                  "Warning: Memory <A HREF=" + CpmCDM::LinkTo(CpmCDM::IDC_XLB)
+                      + ">bus clock</A> is too fast for selected SDRAM mode");
     });
     f.Row([&] {
         f.Flag(IDC_CHANGE_DEF, m_changeDef, "Change memory definition", m_changeDefinition);
@@ -488,7 +490,7 @@ bool CpmSDRAM::UpdateDatabaseFile()
     return true;
 }
 
-std::string CpmSDRAM::Summary::GetDescription(bool withValue, int) const
+std::string CpmSDRAM::SummaryLine::GetDescription(bool withValue, int) const
 {
     if (!withValue)
         return "Configuration";

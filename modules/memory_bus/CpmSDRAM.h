@@ -97,9 +97,9 @@ public:
     SdramRegisters CurrentRegisters() const;
 
 private:
-    class Summary : public ISummaryControl {
+    class SummaryLine : public ISummaryControl {
     public:
-        explicit Summary(CpmSDRAM& m) : m_m(m) {}
+        explicit SummaryLine(CpmSDRAM& m) : m_m(m) {}
         bool IsActive() const override { return true; }
         std::string GetDescription(bool withValue, int style) const override;
 
@@ -140,5 +140,5 @@ private:
     CSetValue m_act2rw, m_pre2act, m_ref2act;
     CSetMode m_writeLatency, m_brd2rp;
     CSetValue m_bwt2rwp, m_brd2rwp, m_mode, m_modex;
-    Summary m_summaryText{*this};
+    SummaryLine m_summaryText{*this};
 };

@@ -46,8 +46,8 @@ int ModeReg(ata::Family f)
 
 CpmATA::CpmATA(CModuleBase* parent, const ModuleDescriptor& desc) : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_pioMode, 0}, {&m_added, 0}, {&m_mdmaMode, 0}, {&m_udmaMode, 0}, {&m_skip0, 3},
-                     {&m_skip1, 3}, {&m_timeout, 0}, {&m_shareCount, 0}, {&m_driveIrq, 3}});
+    AddSummaryItems({{&m_pioMode, 0}, {&m_added, 0}, {&m_mdmaMode, 0}, {&m_udmaMode, 0}, {&m_skip0, Summary::YesNo},
+                     {&m_skip1, Summary::YesNo}, {&m_timeout, 0}, {&m_shareCount, 0}, {&m_driveIrq, Summary::YesNo}});
 }
 
 CpmATA::~CpmATA()

@@ -78,7 +78,7 @@ const Advert kAdverts[] = {
 };
 enum { ADV_PAUSE, ADV_100FD, ADV_100, ADV_10FD, ADV_10 };
 
-const char* const kIpbLine = "<A HREF=ormix:CDM/CDM/%d>IPB Clock</A> Rate must be at least %%d MHz for this duplex mode";
+const char* const kIpbLine = "<A HREF=%s>IPB Clock</A> Rate must be at least %%d MHz for this duplex mode";
 const char* const kMiiClockHigh = "Ethernet MII clock should be kept below 2.5 MHz";
 const char* const kMiiClockInvalid = "Ethernet MII interface is to be used but the MII clock is invalid";
 const char* const kDuplexMismatch = "There is an inconsistency in 'Duplex Mode' settings in Quorix and PHY";
@@ -112,11 +112,14 @@ bool ReadWholeInteger(const std::string& textIn, long long& out)
 
 CpmETH::CpmETH(CModuleBase* parent, const ModuleDescriptor& desc) : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_address, 0}, {&m_7wire, 6}, {&m_18wire, 6}, {&m_rxFull, 6}, {&m_rxHalf, 6}, {&m_txFull, 3},
-                     {&m_flow, 3}, {&m_heartbeat, 3}, {&m_loopback, 1}, {&m_frameLength, 0}, {&m_miiText, 0},
-                     {&m_promiscuous, 3}, {&m_rejectBc, 3}});
+    AddSummaryItems({{&m_address, 0}, {&m_7wire, Summary::LabelWhenSet}, {&m_18wire, Summary::LabelWhenSet},
+                     {&m_rxFull, Summary::LabelWhenSet}, {&m_rxHalf, Summary::LabelWhenSet},
+                     {&m_txFull, Summary::YesNo},
+                     {&m_flow, Summary::YesNo}, {&m_heartbeat, Summary::YesNo}, {&m_loopback, Summary::EnabledDisabled},
+                     {&m_frameLength, 0}, {&m_miiText, 0},
+                     {&m_promiscuous, Summary::YesNo}, {&m_rejectBc, Summary::YesNo}});
     for (auto& i : m_int)
-        AddSummaryItem(&i, 1);
+        AddSummaryItem(&i, Summary::EnabledDisabled);
 }
 
 CpmETH::~CpmETH()
@@ -126,7 +129,7 @@ CpmETH::~CpmETH()
 
 void CpmETH::DeclareForm(FormBuilder& f)
 {
-    m_ipbFormat = StrFormat(kIpbLine, CpmCDM::IDC_IPB);
+    m_ipbFormat = StrFormat(kIpbLine, CpmCDM::LinkTo(CpmCDM::IDC_IPB).c_str());
     f.Group("FEC Module", [&] {
         f.Check(IDC_RESET, m_reset, "Perform FEC module Reset prior initialization", R(ECNTRL), 31);
         f.Check(IDC_ENABLE, m_enable, "Enable FEC module after initialization", R(ECNTRL), 30);

@@ -63,9 +63,10 @@ CpmI2C::CpmI2C(CModuleBase* parent, const ModuleDescriptor& desc)
     REGINFO& bits = Reg(SPECIAL_BITS);
     bits.resetValue &= OwnRoutingMask();
     bits.value = bits.loadedValue = bits.resetValue;
-    AddSummaryItems({{&m_enable, 0x4001}, {&m_intEnable, 0x4001}, {&m_slaveAddr, 0},
-                     {&m_periodText, 0x4000}, {&m_periodTime, 0x4000}, {&m_freqText, 0},
-                     {&m_sdaText, 0x4000}, {&m_sdaTime, 0}});
+    AddSummaryItems({{&m_enable, Summary::EnabledDisabled | Summary::ContinueComma},
+                     {&m_intEnable, Summary::EnabledDisabled | Summary::ContinueComma}, {&m_slaveAddr, 0},
+                     {&m_periodText, Summary::ContinueComma}, {&m_periodTime, Summary::ContinueComma}, {&m_freqText, 0},
+                     {&m_sdaText, Summary::ContinueComma}, {&m_sdaTime, 0}});
 }
 
 // ---- the divider ----

@@ -72,7 +72,6 @@ CpmOSCAN::CpmOSCAN(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT), m_index(IndexOf(desc)), m_irqRow(17 + IndexOf(desc), 0x100)
 {
     m_baud.SetChoices(kBaudItems);
-    AddSummaryItems({{&m_enable, 0x4001}, {&m_clkIpb, 0x4006}, {&m_clkExtal, 0x4006}, {&m_baudSummary, 0}});
 }
 
 CpmOSCAN::~CpmOSCAN()
@@ -153,7 +152,8 @@ int CpmOSCAN::FilterMode() const
 void CpmOSCAN::DeclareForm(FormBuilder& f)
 {
     f.Group("CAN Operation", [&] {
-        f.Check(IDC_ENABLE, m_enable, "CAN module enable", R(CANCTL1), 0, false, "CAN enable");
+        f.Check(IDC_ENABLE, m_enable, "CAN module enable", R(CANCTL1), 0, false, "CAN enable")
+            .InSummary(Summary::EnabledDisabled | Summary::ContinueComma);
         f.Check(IDC_WAIT_STOP, m_waitStop, "CAN stops in wait mode", R(CANCTL0), 2);
         f.Check(IDC_WAKEUP, m_wakeup, "WakeUp enable", R(CANCTL0), 5, false, "WakeUp Enable");
         f.Check(IDC_WAKEUP_FILTER, m_wakeupFilter, "WakeUp low pass filter enable", R(CANCTL1), 5, false,
@@ -232,8 +232,10 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
         f.Row([&] {
             f.Static("Clock source:");
             f.RadioGroup([&] {
-                f.Radio(IDC_CLK_IPB, m_clkIpb, "IP Bus clock", R(CANCTL1), 1, false, "Clock Source is IP_Bus");
-                f.Radio(IDC_CLK_EXTAL, m_clkExtal, "EXTAL clock", R(CANCTL1), 1, true, "Clock Source is Extal_CLK");
+                f.Radio(IDC_CLK_IPB, m_clkIpb, "IP Bus clock", R(CANCTL1), 1, false, "Clock Source is IP_Bus")
+                    .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
+                f.Radio(IDC_CLK_EXTAL, m_clkExtal, "EXTAL clock", R(CANCTL1), 1, true, "Clock Source is Extal_CLK")
+                    .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
             });
         });
         std::string other = "other CAN";
@@ -246,7 +248,7 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
         f.Number(IDC_PRESCALER, m_prescaler, "Prescaler:", R(CANBTR0), 2, 7,
                  {.offset = 1, .min = 0, .max = 63, .spin = true, .bindLabel = "Baud-Rate Prescaler", .width = 4});
         f.Row([&] {
-            f.EditText(IDC_BAUD, m_baud, "Baud rate:", kBaudItems);
+            f.EditText(IDC_BAUD, m_baud, "Baud rate:", kBaudItems).InSummary(m_baudSummary);
             f.Button(IDC_CALC_PARAMS, "Calculate parameters --->", [this] { CalculateParameters(); });
         });
         f.Button(IDC_CALC_BAUD, "<--- Calculate baud rate", [this] { CalculateBaudRate(); });

@@ -3,6 +3,7 @@
 #include "core/ProjDocBase.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/pins/CpmGPIO_Group.h"
 #include "modules/pins/PinMuxQuery.h"
 
 #include <charconv>
@@ -130,13 +131,15 @@ CpmCDM::CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
     AddSummaryItems({
-        {&m_xlbSel, 0x4000}, {&m_xlbText, 0}, {&m_coreSel, 0x4000}, {&m_coreText, 0},
-        {&m_ipbSel, 0x4000}, {&m_ipbText, 0}, {&m_pciSel, 0x4000}, {&m_pciText, 0},
-        {&m_usbFd, 6}, {&m_usbExt, 6}, {&m_irdaFd, 6}, {&m_irdaExt, 6}, {&m_usbSync, 3},
-        {&m_fdEnable, 0x4001}, {&m_fdText, 0},
+        {&m_xlbSel, Summary::ContinueComma}, {&m_xlbText, 0}, {&m_coreSel, Summary::ContinueComma}, {&m_coreText, 0},
+        {&m_ipbSel, Summary::ContinueComma}, {&m_ipbText, 0}, {&m_pciSel, Summary::ContinueComma}, {&m_pciText, 0},
+        {&m_usbFd, Summary::LabelWhenSet}, {&m_usbExt, Summary::LabelWhenSet}, {&m_irdaFd, Summary::LabelWhenSet},
+        {&m_irdaExt, Summary::LabelWhenSet}, {&m_usbSync, Summary::YesNo},
+        {&m_fdEnable, Summary::EnabledDisabled | Summary::ContinueComma}, {&m_fdText, 0},
     });
     for (size_t i = 0; i < 4; ++i)
-        AddSummaryItems({{&m_mclkEnable[i], 0x4001}, {&m_mclkDivider[i], 0x4000}, {&m_mclkText[i], 0}});
+        AddSummaryItems({{&m_mclkEnable[i], Summary::EnabledDisabled | Summary::ContinueComma},
+                         {&m_mclkDivider[i], Summary::ContinueComma}, {&m_mclkText[i], 0}});
 }
 
 void CpmCDM::Initialize(CProjDocBase* doc)
@@ -262,7 +265,8 @@ void CpmCDM::DeclareForm(FormBuilder& f)
         f.Check(IDC_USB_SYNC, m_usbSync, "External USB clock synchronized to internal clock",
                 b ? R(EXT_48MHZ_EN) : nullptr, 5);
         f.Warning(IDC_WARN_PSC6_3,
-                  StrFormat("Warning: The PSC6_3 pin is now <A HREF=\"ormix:GPIO/GPIO_PSC6/%d\">configured</A> as GPIO", 201));
+                  "Warning: The PSC6_3 pin is now <A HREF=\""
+                      + ControlLinkAddress("GPIO", "GPIO_PSC6", CpmGPIO_Group::IDC_CLOCK_INTERNAL) + "\">configured</A> as GPIO");
     });
 
     f.Group("PSC Clocks (MCLK)", [&] {

@@ -86,6 +86,9 @@ public:
 
     CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc);
 
+    // The link to a setting or display of the clock module (CpmCDM::IDC_...).
+    static std::string LinkTo(int controlId) { return ControlLinkAddress("CDM", "CDM", controlId); }
+
     Inputs CurrentInputs() const;
     // Sets the derivation of every clock display from these inputs and clocks.
     void ExplainClocks(const Inputs& in, const Clocks& c);

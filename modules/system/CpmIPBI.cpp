@@ -2,7 +2,9 @@
 
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/pins/CpmGPIO.h"
 #include "modules/pins/PinMuxQuery.h"
+#include "modules/system/CpmSTARTUP_BOOT.h"
 
 using namespace ormix;
 
@@ -173,8 +175,9 @@ void CpmIPBI::DeclareForm(FormBuilder& f)
                                "settings (timing, muliplexing mode etc.).");
         f.Markup(IDC_BOOT_NOTE,
                  "* Note: When making a standalone boot-from-Flash application, the CS0-space parameters may need to be "
-                 "used early during a boot-up phase. Please see the <A HREF=ormix:STARTUP/STARTUP_BOOT/1300>Standalone "
-                 "Boot Operation</A> boot configuration for more details.");
+                 "used early during a boot-up phase. Please see the <A HREF="
+                     + ControlLinkAddress("STARTUP", "STARTUP_BOOT", CpmSTARTUP_BOOT::IDC_GROUP)
+                     + ">Standalone Boot Operation</A> boot configuration for more details.");
     });
     f.Group("SDRAM Map", [&] {
         f.Grid({"", "Start Address", "SDRAM Size"}, [&] {
@@ -200,7 +203,8 @@ void CpmIPBI::DeclareForm(FormBuilder& f)
                  "RAM.",
                  IDC_SDRAM_HINT);
         f.Warning(IDC_WARN_MEM_CS1,
-                  StrFormat("SDRAM CS1 is now <A HREF=ormix:GPIO/GPIO/%d>disabled in GPIO</A> module", kMemCs1Item));
+                  "SDRAM CS1 is now <A HREF=" + ControlLinkAddress("GPIO", "GPIO", CpmGPIO::IDC_MEM_CS1)
+                      + ">disabled in GPIO</A> module");
         f.Markup(IDC_SDRAM_LINK, "See <A HREF=ormix:SDRAM/SDRAM>SDRAM Controller</A> page for further SDRAM settings.");
     });
     f.Stretch();
@@ -228,7 +232,7 @@ void CpmIPBI::CheckConsistency()
     }
 }
 
-std::string CpmIPBI::Summary::GetDescription(bool withValue, int) const
+std::string CpmIPBI::SummaryLine::GetDescription(bool withValue, int) const
 {
     if (!withValue)
         return "Memory Map";

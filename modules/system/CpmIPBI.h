@@ -38,7 +38,6 @@ public:
         IDC_WARN_MEM_CS1 = 1295,
         IDC_SDRAM_LINK = 1296,
     };
-    static constexpr int kMemCs1Item = 1360; // the multiplexer's "MEM_CS1 (SDRAM) on GPIO WakeUp 6"
 
     // Ends are 64-bit so that a 4 GB window reaches past the top of the space.
     struct Window {
@@ -85,9 +84,9 @@ public:
     static int WarningItem(int window);
 
 private:
-    class Summary : public ISummaryControl {
+    class SummaryLine : public ISummaryControl {
     public:
-        explicit Summary(CpmIPBI& m) : m_m(m) {}
+        explicit SummaryLine(CpmIPBI& m) : m_m(m) {}
         bool IsActive() const override { return true; }
         std::string GetDescription(bool withValue, int style) const override;
 
@@ -100,5 +99,5 @@ private:
     CSetBit m_waitState;
     std::array<CSetValue, 2> m_sdramStart;
     std::array<CSetMode, 2> m_sdramSize;
-    Summary m_summaryText{*this};
+    SummaryLine m_summaryText{*this};
 };

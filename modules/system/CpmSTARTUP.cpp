@@ -95,7 +95,7 @@ CpmSTARTUP::CpmSTARTUP(CModuleBase* parent, const ModuleDescriptor& desc)
     AddSummaryItem(&m_summary, 0);
 }
 
-std::string CpmSTARTUP::Summary::GetDescription(bool withValue, int) const
+std::string CpmSTARTUP::SummaryLine::GetDescription(bool withValue, int) const
 {
     std::string s = "Modules Initialized by __pre_main Startup code";
     if (!withValue)

@@ -79,9 +79,9 @@ public:
     CSetBit& BoxCtrl(int id) { return m_boxes[static_cast<size_t>(id - IDC_BOX_FIRST)]; }
 
 private:
-    class Summary : public ISummaryControl {
+    class SummaryLine : public ISummaryControl {
     public:
-        explicit Summary(CpmSTARTUP& m) : m_m(m) {}
+        explicit SummaryLine(CpmSTARTUP& m) : m_m(m) {}
         bool IsActive() const override { return true; }
         std::string GetDescription(bool withValue, int style) const override;
 
@@ -89,5 +89,5 @@ private:
         CpmSTARTUP& m_m;
     };
     std::array<CSetBit, IDC_BOX_END - IDC_BOX_FIRST> m_boxes;
-    Summary m_summary{*this};
+    SummaryLine m_summary{*this};
 };
