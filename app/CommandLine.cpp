@@ -21,6 +21,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
                 isSwitch = true;
         }
         if (!isSwitch) {
+            cl.paths.push_back(a);
             if (!pathTaken) {
                 cl.projectPath = a;
                 pathTaken = true;
@@ -38,8 +39,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             cl.diff = true;
         else if (n == "REPORT")
             cl.report = true;
+        else if (n == "SETTINGS")
+            cl.settings = true;
+        else if (n == "COMPARE")
+            cl.compare = true;
         else if (n == "JSON")
             cl.json = true;
+        else if (n == "ALL-WARNINGS" || n == "ALLWARNINGS")
+            cl.allWarnings = true;
         else if (n == "HELP" || n == "H" || n == "?")
             cl.help = true;
         else if (n == "VERSION")
@@ -70,11 +77,23 @@ const char* UsageText()
            "  /selftest,  --selftest    exercise every module form and append to ormix_selftest.log\n"
            "  --check [--json]          validate the project and print its warnings and clocks\n"
            "                            (exit 0: no warnings, 1: warnings, 2: cannot open)\n"
+           "  --all-warnings            with --check or --report: list the warnings of every\n"
+           "                            module, also of those the project does not include\n"
+           "                            (as \"Show warnings even for non-included modules\")\n"
            "  --diff                    print what regenerating the header would change, as a\n"
            "                            unified diff (exit 0: up to date, 1: it would change,\n"
-           "                            2: cannot open)\n"
+           "                            2: cannot open, or a module refuses the save)\n"
            "  --report [--json]         print every computed value with its derivation and each\n"
            "                            module's summary (exit codes as --check)\n"
+           "  --settings [--json]       list every setting with its value, the values computed\n"
+           "                            from them and the warnings, one line each; a header\n"
+           "                            alone is read as its own project, so that git can\n"
+           "                            diff headers in settings (exit 0: listed, 2: cannot\n"
+           "                            open)\n"
+           "  --compare OLD NEW [--json]\n"
+           "                            list the settings, computed values, warnings and\n"
+           "                            registers that differ between two projects or headers\n"
+           "                            (exit 0: no difference, 1: differences, 2: cannot open)\n"
            "  --help                    show this text\n"
            "  --version                 show the program version\n"
            "\n"

@@ -16,6 +16,7 @@
 #include "core/UserInteraction.h"
 #include "html/HtmlPage.h"
 #include "modules/ModuleDialogs.h"
+#include "shell/CompareDlg.h"
 #include "shell/Dialogs.h"
 #include "shell/EditorBeacon.h"
 #include "shell/Icons.h"
@@ -97,6 +98,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
             importDlg = new CImportDlg(&doc, [] { return std::make_unique<CProjDoc>(); }, &frame);
         importDlg->Open(frame.Tree()->SelectedModule());
     };
+    InstallCompareCommand(frame, [] { return std::make_unique<CProjDoc>(); });
     frame.UpdateCommandStates();
 
     if (!session.Open(cl.projectPath)) {

@@ -3,6 +3,7 @@
 #include "app/ClockSummary.h"
 #include "app/ProjDoc.h"
 #include "app/Report.h"
+#include "app/Settings.h"
 #include "core/HeaderWriter.h"
 #include "core/ModuleBase.h"
 #include "core/ProgramInfo.h"
@@ -50,15 +51,21 @@ int RunReprocess(const CommandLine& cl)
     return 0;
 }
 
+bool OpenToRead(CProjDoc& doc, const std::string& path)
+{
+    PrepareDoc(doc);
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(path))
+        return false;
+    doc.ValidateAll(true);
+    return true;
+}
+
 int RunCheck(const CommandLine& cl)
 {
     CProjDoc doc;
-    PrepareDoc(doc);
-    // A check reads only: it takes no lock, so it also works beside an open editor.
-    doc.SetSecondary(true);
-    if (!doc.OpenProject(cl.projectPath))
+    if (!OpenToRead(doc, cl.projectPath))
         return 2;
-    doc.ValidateAll(true);
 
     // What would stop a save, as /reprocess would meet it.
     struct Problem {
@@ -73,7 +80,8 @@ int RunCheck(const CommandLine& cl)
             errors.push_back({{}, "'" + path + "' is write-protected"});
 
     const ClockSummary clocks = ClockSummary::Of(doc);
-    const auto& warnings = doc.Warnings();
+    // What the warnings list shows: the warnings of included modules, or all with --all-warnings.
+    const std::vector<const WarningEntry*> warnings = doc.ShownWarnings(cl.allWarnings);
     if (cl.json) {
         QJsonObject root;
         root["project"] = QString::fromStdString(doc.GetProjectName());
@@ -89,12 +97,13 @@ int RunCheck(const CommandLine& cl)
         put("pci", clocks.pci);
         root["clocks"] = c;
         QJsonArray list;
-        for (const auto& w : warnings) {
+        for (const WarningEntry* w : warnings) {
             QJsonObject o;
             o["module"] = QString::fromStdString(w->module ? w->module->DisplayName() : std::string());
             o["id"] = static_cast<qint64>(w->id);
             o["text"] = QString::fromStdString(w->text);
             o["link"] = QString::fromStdString(w->link);
+            o["included"] = IsWarningOfIncludedModule(*w);
             list.append(o);
         }
         root["warnings"] = list;
@@ -110,7 +119,7 @@ int RunCheck(const CommandLine& cl)
     } else {
         for (const Problem& e : errors)
             std::printf("Error: %s%s%s\n", e.module.c_str(), e.module.empty() ? "" : ": ", e.text.c_str());
-        for (const auto& w : warnings)
+        for (const WarningEntry* w : warnings)
             std::printf("%s: %s\n", w->module ? w->module->DisplayName().c_str() : "?", w->text.c_str());
         if (!warnings.empty() || !errors.empty())
             std::printf("\n");
@@ -132,6 +141,10 @@ int RunBatchMode(const CommandLine& cl, int& argc, char** argv)
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    if (cl.compare)
+        return RunCompare(cl);
+    if (cl.settings)
+        return RunSettings(cl);
     if (cl.diff)
         return RunDiff(cl);
     if (cl.report)

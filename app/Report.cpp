@@ -1,10 +1,12 @@
 #include "app/Report.h"
 
 #include "app/ClockSummary.h"
+#include "app/Headless.h"
 #include "app/ProjDoc.h"
 #include "core/ProgramInfo.h"
 #include "core/SavePreview.h"
 #include "forms/Module.h"
+#include "forms/SettingsList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,49 +17,18 @@
 
 namespace {
 
-struct Value {
-    int id = 0;
-    std::string caption, text, unit;
-    std::optional<double> value;
-    const Derivation* why = nullptr;
-};
-
 struct ModuleReport {
     CModuleBase* module = nullptr;
-    std::vector<Value> values;
+    std::vector<ComputedValue> values;
     std::vector<std::string> summary;
 };
-
-std::string Caption(const FormNode& n)
-{
-    std::string c = n.label.empty() ? std::string("Value") : n.label;
-    while (!c.empty() && (c.back() == ':' || c.back() == ' '))
-        c.pop_back();
-    return c;
-}
 
 ModuleReport Collect(CModuleBase* m)
 {
     ModuleReport r;
     r.module = m;
-    if (auto* cm = dynamic_cast<CModule*>(m)) {
-        // The summary reads the enabling states, as a save does.
-        cm->UpdateControlStates();
-        cm->ForEachComputed([&](FormNode& n, int id) {
-            if (!n.IsVisibleInTree())
-                return;
-            Value v;
-            v.id = id;
-            v.caption = Caption(n);
-            v.text = n.text;
-            v.why = cm->GetDerivation(id);
-            v.unit = n.unit.empty() && v.why ? derivation::ResultUnit(*v.why) : n.unit;
-            v.value = cm->ShownValue(id);
-            if (!v.value)
-                v.value = derivation::ParseShown(n.text);
-            r.values.push_back(v);
-        });
-    }
+    if (auto* cm = dynamic_cast<CModule*>(m))
+        r.values = ComputedValues(*cm);
     std::string text = BuildSummaryText(m->SummaryItems());
     size_t start = 0;
     while (start < text.size()) {
@@ -103,19 +74,16 @@ QJsonObject Json(const Derivation& d)
 int RunReport(const CommandLine& cl)
 {
     CProjDoc doc;
-    doc.SetProgramFolder(ProgramFolder());
-    // A report reads only: no lock, so it also works beside an open editor.
-    doc.SetSecondary(true);
-    if (!doc.OpenProject(cl.projectPath))
+    if (!OpenToRead(doc, cl.projectPath))
         return 2;
-    doc.ValidateAll(true);
 
     std::vector<ModuleReport> modules;
     for (CModuleBase* m : doc.Modules())
         if (m->IsIncluded())
             modules.push_back(Collect(m));
     const ClockSummary clocks = ClockSummary::Of(doc);
-    const auto& warnings = doc.Warnings();
+    // The same filter as --check and the warnings list (--all-warnings: every module's).
+    const std::vector<const WarningEntry*> warnings = doc.ShownWarnings(cl.allWarnings);
 
     if (cl.json) {
         QJsonObject root;
@@ -146,11 +114,12 @@ int RunReport(const CommandLine& cl)
         }
         root["modules"] = list;
         QJsonArray warn;
-        for (const auto& w : warnings) {
+        for (const WarningEntry* w : warnings) {
             QJsonObject o;
             o["module"] = Q(w->module ? w->module->DisplayName() : std::string());
             o["id"] = static_cast<qint64>(w->id);
             o["text"] = Q(w->text);
+            o["included"] = IsWarningOfIncludedModule(*w);
             warn.append(o);
         }
         root["warnings"] = warn;
@@ -160,12 +129,7 @@ int RunReport(const CommandLine& cl)
         for (const auto& r : modules) {
             std::printf("\n%s\n", r.module->Title().c_str());
             for (const auto& v : r.values) {
-                std::string shown = v.text;
-                // Values whose unit stands beside them on the form read with it here.
-                const bool hasUnit = shown.size() >= v.unit.size()
-                    && shown.compare(shown.size() - v.unit.size(), v.unit.size(), v.unit) == 0;
-                if (!v.unit.empty() && !shown.empty() && !hasUnit)
-                    shown += " " + v.unit;
+                const std::string shown = v.TextWithUnit();
                 std::printf("  %s: %s\n", v.caption.c_str(), shown.c_str());
                 if (v.why && !v.why->Empty())
                     std::printf("    = %s\n", derivation::Explain(*v.why, shown).c_str());
@@ -180,7 +144,7 @@ int RunReport(const CommandLine& cl)
         }
         if (!warnings.empty()) {
             std::printf("\nWarnings:\n");
-            for (const auto& w : warnings)
+            for (const WarningEntry* w : warnings)
                 std::printf("  %s: %s\n", w->module ? w->module->DisplayName().c_str() : "?", w->text.c_str());
         }
     }
@@ -191,7 +155,7 @@ int RunReport(const CommandLine& cl)
 int RunDiff(const CommandLine& cl)
 {
     CProjDoc doc;
-    doc.SetProgramFolder(ProgramFolder());
+    doc.SetProgramFolder(DataFolder());
     // Nothing is written: no lock, so it works beside an open editor.
     doc.SetSecondary(true);
     doc.SetReprocess(true);

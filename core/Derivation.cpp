@@ -221,14 +221,32 @@ std::string ResultUnit(const Derivation& d)
 
 std::string Explain(const Derivation& d, const std::string& shownText, bool linkTerms)
 {
-    std::string out = Words(d, [&](const std::string& n, const DerivationTerm* t) {
+    auto term = [&](const std::string& n, const DerivationTerm* t) {
         if (!t)
             return n;
         std::string name = n;
         if (linkTerms && !t->link.empty())
             name = "<A HREF=\"" + t->link + "\">" + n + "</A>";
         return name + " " + FormatValue(t->value, t->unit);
-    });
+    };
+    const bool constant = d.formula.find('{') == std::string::npos;
+    if (constant && !d.rounding.empty()) {
+        // A reason rather than a formula: "no MII clock while its divider is 0 (MII Clock
+        // Divider 0) = 0 Hz".
+        std::string out = d.rounding;
+        if (!d.terms.empty()) {
+            out += " (";
+            for (size_t i = 0; i < d.terms.size(); ++i)
+                out += (i ? ", " : "") + term(d.terms[i].name, &d.terms[i]);
+            out += ")";
+        }
+        if (auto v = Evaluate(d))
+            out += " = " + FormatValue(*v, ResultUnit(d));
+        if (!shownText.empty())
+            out += " \xE2\x86\x92 " + shownText; // →
+        return out;
+    }
+    std::string out = Words(d, term);
     if (auto v = Evaluate(d))
         out += " = " + FormatValue(*v, ResultUnit(d));
     if (!d.rounding.empty())
@@ -249,6 +267,9 @@ std::optional<double> ParseShown(const std::string& text)
         return std::nullopt;
     while (*stop == ' ')
         ++stop;
+    // "3/16 bit" is a fraction in words, not the number 3.
+    if (*stop == '/')
+        return std::nullopt;
     const std::string rest = stop;
     auto starts = [&](const char* p) { return rest.rfind(p, 0) == 0; };
     if (starts("MHz"))
@@ -285,6 +306,11 @@ std::string Mismatch(const Derivation& d, double shown)
 }
 
 } // namespace derivation
+
+Derivation ReasonDerivation(double value, std::string why, std::vector<DerivationTerm> terms, std::string unit)
+{
+    return {ormix::FormatDouble(value, "%.17g"), std::move(terms), std::move(why), std::move(unit)};
+}
 
 DerivationTerm ClockTerm(const CProjDocBase* doc, int clock)
 {

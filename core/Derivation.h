@@ -36,6 +36,12 @@ struct Derivation {
     bool Empty() const { return formula.empty(); }
 };
 
+// A value that no formula over its inputs gives, with the reason in words: a display that is off
+// or fixed in the current state ("no frequency in this mode", a table's entry). The formula is
+// the value itself; the terms are the inputs that decide it.
+Derivation ReasonDerivation(double value, std::string why, std::vector<DerivationTerm> terms = {},
+                            std::string unit = {});
+
 namespace derivation {
 
 // The formula's value with the terms put in; none when it does not parse, names an unknown term

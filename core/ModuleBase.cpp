@@ -236,8 +236,8 @@ std::string TimeText(float seconds, bool withUnit, const char* zeroText, const c
 void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
     // The text is kept without a window too: summaries, --check and --report read it.
-    m_shown[id] = hz;
     const std::string text = FrequencyText(hz, withUnit, zeroText, format);
+    m_shown[id] = {hz, text};
     SetControlText(id, text);
     if (out)
         *out = Cut(text, 30);
@@ -245,8 +245,8 @@ void CModuleBase::ShowFrequency(int id, float hz, bool withUnit, const char* zer
 
 void CModuleBase::ShowTime(int id, float seconds, bool withUnit, const char* zeroText, const char* format, std::string* out)
 {
-    m_shown[id] = seconds;
     const std::string text = TimeText(seconds, withUnit, zeroText, format);
+    m_shown[id] = {seconds, text};
     SetControlText(id, text);
     if (out)
         *out = Cut(text, 30);
@@ -295,7 +295,15 @@ std::optional<double> CModuleBase::ShownValue(int id) const
     auto it = m_shown.find(id);
     if (it == m_shown.end())
         return std::nullopt;
-    return it->second;
+    return it->second.value;
+}
+
+std::optional<double> CModuleBase::ShownValue(int id, const std::string& currentText) const
+{
+    auto it = m_shown.find(id);
+    if (it == m_shown.end() || it->second.text != currentText)
+        return std::nullopt;
+    return it->second.value;
 }
 
 const Derivation* CModuleBase::GetDerivation(int id) const

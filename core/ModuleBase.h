@@ -155,6 +155,9 @@ public:
     // The value display id showed last through ShowFrequency/ShowTime (in Hz or seconds, or
     // whatever the caller passed); none when it never did.
     std::optional<double> ShownValue(int id) const;
+    // The value while the display still shows the text ShowFrequency/ShowTime gave it; none once
+    // another text took its place ("n/a", "stopped").
+    std::optional<double> ShownValue(int id, const std::string& currentText) const;
 
     // ---- identity ----
     const ModuleDescriptor& Descriptor() const { return m_desc; }
@@ -223,7 +226,11 @@ protected:
     bool m_docOwned = true;
     std::vector<SummaryItem> m_summary;
     std::map<int, Derivation> m_derivations;
-    std::map<int, double> m_shown;
+    struct Shown {
+        double value = 0;
+        std::string text;
+    };
+    std::map<int, Shown> m_shown;
     std::map<int, int> m_warningDisplays;
     std::vector<REGINFO*> m_barExtra;
     std::vector<std::string> m_loadNotes;

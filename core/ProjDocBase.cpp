@@ -383,6 +383,25 @@ std::string FirstHref(const std::string& detail)
 
 } // namespace
 
+bool IsWarningOfIncludedModule(const WarningEntry& w)
+{
+    return w.module && w.module->IsIncluded();
+}
+
+bool IsWarningShown(const WarningEntry& w, bool showAll)
+{
+    return showAll || IsWarningOfIncludedModule(w);
+}
+
+std::vector<const WarningEntry*> CProjDocBase::ShownWarnings(bool showAll) const
+{
+    std::vector<const WarningEntry*> shown;
+    for (const auto& w : m_warnings)
+        if (IsWarningShown(*w, showAll))
+            shown.push_back(w.get());
+    return shown;
+}
+
 void CProjDocBase::UpdateWarning(CModuleBase* module, uint32_t id, bool condition, const std::string& detail,
                                  const std::string& text)
 {

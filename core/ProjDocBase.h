@@ -49,6 +49,14 @@ struct WarningEntry {
     std::string link;
 };
 
+// The filter of the warnings list: every module raises its warnings whether or not the
+// project includes it; an entry is shown when every module's warnings are asked for ("Show
+// warnings even for non-included modules"), or when its module exists and is included.
+// `--check` and `--report` apply the same filter (`--all-warnings` shows all).
+bool IsWarningShown(const WarningEntry& w, bool showAll);
+// Whether the entry's module exists and is included.
+bool IsWarningOfIncludedModule(const WarningEntry& w);
+
 // Update hints announced to every view.
 enum : int {
     HINT_SHOW_ALL = 0,
@@ -154,6 +162,8 @@ public:
     // ---- warnings ----
     void UpdateWarning(CModuleBase* module, uint32_t id, bool condition, const std::string& detail, const std::string& text);
     const std::vector<std::unique_ptr<WarningEntry>>& Warnings() const { return m_warnings; }
+    // The entries the warnings list shows, in list order (IsWarningShown).
+    std::vector<const WarningEntry*> ShownWarnings(bool showAll) const;
 
     // ---- views and the change cycle ----
     void AddView(IDocView* view);

@@ -44,6 +44,7 @@ struct FormNode {
     std::string text;   // caption, static text or current computed text
     std::string label;  // the static text standing before an input ("Divider:")
     std::string unit;   // text after an input or computed value
+    std::string caption; // a computed value's name in --report and the self-test, when its label does not name its row
     CSetCtrl* ctrl = nullptr;
     CModuleSubDlg* sub = nullptr;
     std::vector<std::string> items; // list items, list-box lines, grid headings

@@ -270,16 +270,13 @@ std::vector<std::string> CModule::CheckDerivations()
         // A page that is not shown has nothing to explain.
         if (!n.IsVisibleInTree())
             return;
-        std::string caption = n.label.empty() ? n.text : n.label;
-        while (!caption.empty() && caption.back() == ':')
-            caption.pop_back();
-        const std::string name = StrFormat("%s (%d)", caption.c_str(), id);
+        const std::string name = StrFormat("%s (%d)", DisplayCaption(id).c_str(), id);
         const Derivation* d = GetDerivation(id);
         if (!d || d->Empty()) {
             lines.push_back("No derivation: " + name);
             return;
         }
-        std::optional<double> shown = ShownValue(id);
+        std::optional<double> shown = ShownValue(id, n.text);
         if (!shown)
             shown = derivation::ParseShown(n.text);
         if (!shown)
@@ -289,6 +286,66 @@ std::vector<std::string> CModule::CheckDerivations()
             lines.push_back("Derivation mismatch: " + name + ": " + why);
     });
     return lines;
+}
+
+namespace {
+
+std::string CaptionText(std::string c)
+{
+    while (!c.empty() && (c.back() == ':' || c.back() == ' '))
+        c.pop_back();
+    return c;
+}
+
+int CountComputed(const FormNode& n)
+{
+    int count = n.type == NodeType::Computed ? 1 : 0;
+    for (const auto& c : n.children)
+        count += CountComputed(*c);
+    return count;
+}
+
+} // namespace
+
+std::string CModule::DisplayCaption(int id)
+{
+    FormNode* n = FindNode(id);
+    if (!n) {
+        for (CModuleSubDlg* s : SubDialogs())
+            if ((n = s->Model().Find(id)))
+                break;
+    }
+    if (!n)
+        return {};
+    if (!n->caption.empty())
+        return n->caption;
+    const std::string own = CaptionText(n->label);
+    // A cell of a grid: the row is named by its first cell, the cell by its column's heading
+    // (a heading stands over its column and the empty-headed ones after it).
+    const FormNode* cell = n;
+    while (cell->parent && cell->parent->type != NodeType::GridRow)
+        cell = cell->parent;
+    const FormNode* row = cell->parent;
+    if (row && row->parent && row->parent->type == NodeType::Grid && !row->children.empty()) {
+        const FormNode& first = *row->children.front();
+        const std::string rowName = CaptionText(first.type == NodeType::Static ? first.text : first.label);
+        size_t column = 0;
+        while (column < row->children.size() && row->children[column].get() != cell)
+            ++column;
+        const auto& headings = row->parent->items;
+        std::string heading;
+        for (size_t c = column + 1; c-- > 0;)
+            if (c < headings.size() && !headings[c].empty()) {
+                heading = CaptionText(headings[c]);
+                break;
+            }
+        if (rowName.empty())
+            return own.empty() ? heading : own;
+        if (CountComputed(*row) == 1)
+            return rowName;
+        return rowName + " " + (own.empty() ? heading : own);
+    }
+    return own.empty() ? std::string("Value") : own;
 }
 
 std::string CModule::ControlText(int id)
@@ -572,32 +629,8 @@ void CModule::OnSpin(int id, int direction)
     std::string typed;
     if (!widgets || !widgets->FieldText(*n, typed))
         return;
-    int lo = n->spinMin, hi = n->spinMax;
-    int step = direction * (n->spinStep ? n->spinStep : 1);
-    if (lo > hi) {
-        std::swap(lo, hi);
-        step = -step;
-    }
-    const std::string text = Trim(typed);
-    const bool hex = StartsWithNoCase(text, "0x");
-    int64_t value = 0;
-    ParseCInteger(text, value);
-    int64_t nv = (step < 0 && -static_cast<int64_t>(step) > value) ? lo : value + step;
-    const int64_t mag = step < 0 ? -static_cast<int64_t>(step) : step;
-    if (mag > 0)
-        nv -= ((nv % mag) + mag) % mag;
-    if (nv < lo)
-        nv = lo;
-    if (nv > hi)
-        nv = hi;
-    std::string out;
-    if (hex) {
-        int digits = static_cast<int>(text.size()) - 2;
-        out = StrFormat("0x%0*llX", digits > 0 ? digits : 1, static_cast<unsigned long long>(nv));
-    } else {
-        out = StrFormat("%u", static_cast<unsigned>(nv));
-    }
-    widgets->SetFieldText(*n, out);
+    const int step = direction * (n->spinStep ? n->spinStep : 1);
+    widgets->SetFieldText(*n, SpinText(typed, n->spinMin, n->spinMax, step));
 }
 
 // ---- links ----

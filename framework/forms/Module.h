@@ -58,6 +58,8 @@ public:
     // The computed displays of the form whose derivation is missing or disagrees with the value
     // shown, one line each (empty: all explain themselves).
     std::vector<std::string> CheckDerivations();
+    // The caption of a computed display as --report and the self-test name it.
+    std::string DisplayCaption(int id);
     // Every computed display of the form and its sub-dialogs with its id in the module (a
     // sub-dialog's id in the high 16 bits).
     void ForEachComputed(const std::function<void(FormNode&, int id)>& fn);

@@ -189,6 +189,8 @@ public:
     int RegisterIndex() const;
     const std::vector<std::string>& Items() const { return m_items; }
     const std::vector<uint32_t>& Table() const { return m_table; }
+    // The module's own code reads and writes the value (set and get handlers).
+    bool HasHandlers() const { return static_cast<bool>(m_get); }
     std::string SelectedText() const;
     BitField Field() const { return m_field; }
 
@@ -246,10 +248,17 @@ public:
     uint32_t GetRegisterValue() const;
     void SetRegisterValue(uint32_t value);
     bool ParseText(const std::string& text, uint32_t& value, bool interactive);
+    // What the check of a text says ("Invalid value entered!", "Entered value must not
+    // be negative.", "... must be greater than n", "... must be lower than n"), empty when the
+    // text reads as a value in range; nothing is shown. Interactive adds the negative-text rule.
+    std::string TextProblem(const std::string& text, uint32_t& value, bool interactive = true) const;
     std::string FormatValue(uint32_t value) const;
     // Switches between hexadecimal and decimal display (the toolbar command).
     void ToggleHexDec();
 
+    BitField Field() const { return m_field; }
+    // The module's own code reads and writes the value (setter and getter).
+    bool HasHandlers() const { return static_cast<bool>(m_getter); }
     uint32_t Minimum() const { return m_min; }
     uint32_t Maximum() const { return m_max; }
     int Offset() const { return m_offset; }
@@ -261,6 +270,7 @@ protected:
 
 private:
     bool RangeCheck(uint32_t value, const std::string& text, bool interactive);
+    std::string RangeProblem(uint32_t value, const std::string& text, bool interactive) const;
     void SetInputBack(int color);
     void FailInteractive(const std::string& message);
     BitField m_field;
@@ -278,6 +288,11 @@ private:
     Parser m_parser;
     Formatter m_formatter;
 };
+
+// The spin step on a numeric field's text: the lower bound when stepping down past 0,
+// else value + step rounded down to a multiple of the step, limited to lo..hi; written back in
+// the text's own form (0x with as many digits, or decimal).
+std::string SpinText(const std::string& text, int lo, int hi, int step);
 
 class CSetString : public CSetCtrl {
 public:

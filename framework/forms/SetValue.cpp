@@ -132,7 +132,7 @@ void CSetValue::FailInteractive(const std::string& message)
     FocusForRetry();
 }
 
-bool CSetValue::ParseText(const std::string& textIn, uint32_t& value, bool interactive)
+std::string CSetValue::TextProblem(const std::string& textIn, uint32_t& value, bool interactive) const
 {
     const std::string text = Trim(textIn);
     bool ok = false;
@@ -169,34 +169,68 @@ bool CSetValue::ParseText(const std::string& textIn, uint32_t& value, bool inter
         ok = digits && *end == '\0' && errno != ERANGE && v <= 0xFFFFFFFFull;
         value = static_cast<uint32_t>(neg ? (0u - static_cast<uint32_t>(v)) : static_cast<uint32_t>(v));
     }
-    if (!ok) {
-        if (interactive)
-            FailInteractive("Invalid value entered!");
-        return false;
-    }
-    return RangeCheck(value, text, interactive);
+    if (!ok)
+        return "Invalid value entered!";
+    return RangeProblem(value, text, interactive);
+}
+
+bool CSetValue::ParseText(const std::string& text, uint32_t& value, bool interactive)
+{
+    const std::string problem = TextProblem(text, value, interactive);
+    if (problem.empty())
+        return true;
+    if (interactive)
+        FailInteractive(problem);
+    return false;
+}
+
+std::string CSetValue::RangeProblem(uint32_t value, const std::string& text, bool interactive) const
+{
+    if (!m_parser && interactive && !text.empty() && text[0] == '-')
+        return "Entered value must not be negative.";
+    const uint32_t lo = m_min + static_cast<uint32_t>(m_offset);
+    const uint32_t hi = m_max + static_cast<uint32_t>(m_offset);
+    auto num = [&](uint32_t n) { return m_hex ? StrFormat("0x%x", n) : StrFormat("%d", static_cast<int>(n)); };
+    if (value < lo && !(value == 0 && m_zeroAllowed))
+        return "Entered value must be greater than " + num(lo - 1);
+    if (value > hi)
+        return "Entered value must be lower than " + num(hi + 1);
+    return {};
 }
 
 bool CSetValue::RangeCheck(uint32_t value, const std::string& text, bool interactive)
 {
-    if (!m_parser && interactive && !text.empty() && text[0] == '-') {
-        FailInteractive("Entered value must not be negative.");
-        return false;
+    const std::string problem = RangeProblem(value, text, interactive);
+    if (problem.empty())
+        return true;
+    if (interactive)
+        FailInteractive(problem);
+    return false;
+}
+
+std::string SpinText(const std::string& textIn, int lo, int hi, int step)
+{
+    if (lo > hi) {
+        std::swap(lo, hi);
+        step = -step;
     }
-    const uint32_t lo = m_min + static_cast<uint32_t>(m_offset);
-    const uint32_t hi = m_max + static_cast<uint32_t>(m_offset);
-    auto num = [&](uint32_t n) { return m_hex ? StrFormat("0x%x", n) : StrFormat("%d", static_cast<int>(n)); };
-    if (value < lo && !(value == 0 && m_zeroAllowed)) {
-        if (interactive)
-            FailInteractive("Entered value must be greater than " + num(lo - 1));
-        return false;
+    const std::string text = Trim(textIn);
+    const bool hex = StartsWithNoCase(text, "0x");
+    int64_t value = 0;
+    ParseCInteger(text, value);
+    int64_t nv = (step < 0 && -static_cast<int64_t>(step) > value) ? lo : value + step;
+    const int64_t mag = step < 0 ? -static_cast<int64_t>(step) : step;
+    if (mag > 0)
+        nv -= ((nv % mag) + mag) % mag;
+    if (nv < lo)
+        nv = lo;
+    if (nv > hi)
+        nv = hi;
+    if (hex) {
+        const int digits = static_cast<int>(text.size()) - 2;
+        return StrFormat("0x%0*llX", digits > 0 ? digits : 1, static_cast<unsigned long long>(nv));
     }
-    if (value > hi) {
-        if (interactive)
-            FailInteractive("Entered value must be lower than " + num(hi + 1));
-        return false;
-    }
-    return true;
+    return StrFormat("%u", static_cast<unsigned>(nv));
 }
 
 uint32_t CSetValue::GetValue(bool* ok, bool interactive)

@@ -109,7 +109,7 @@ void CBarWarnView::Rebuild()
     m_list->clear();
     QTreeWidgetItem* firstReselected = nullptr;
     for (const auto& w : m_doc.Warnings()) {
-        if (!all && !(w->module && w->module->IsIncluded()))
+        if (!IsWarningShown(*w, all))
             continue;
         auto* row = new QTreeWidgetItem(m_list);
         row->setText(0, QString::fromStdString(w->module ? w->module->DisplayName() : std::string()));

@@ -274,19 +274,48 @@ void CpmGPT::SetDerivations(const Inputs& in, const Result& r)
     const DerivationTerm ipb{"IP Bus Clock", in.ipbMHz * 1000000.0, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
     const DerivationTerm presc{"Prescaler", static_cast<double>(in.prescaler), "", MakeLinkAddress(IDC_PRESCALER)};
     const DerivationTerm count{"Count", static_cast<double>(in.count), "", MakeLinkAddress(IDC_COUNT)};
-    auto set = [this](int id, bool on, Derivation d) {
-        if (on)
-            SetDerivation(id, std::move(d));
-        else
-            ClearDerivation(id);
-    };
-    set(IDC_INC_FREQ, r.increment != 0, {"{IP Bus Clock} / {Prescaler}", {ipb, presc}, ""});
-    set(IDC_FREQ, r.frequency != 0, {"{IP Bus Clock} / ({Prescaler} * {Count})", {ipb, presc, count}, ""});
-    set(IDC_PERIOD, r.period != 0, {"{Prescaler} * {Count} / {IP Bus Clock}", {presc, count, ipb}, ""});
-    set(IDC_PULSE_WIDTH, r.pulseWidth != 0 && Mode() == MODE_OUTPUT_COMPARE,
-        {"{Pulse Width} / {IP Bus Clock}",
-         {{"Pulse Width", static_cast<double>(in.pulse), "", MakeLinkAddress(IDC_PULSE_SETTING)}, ipb},
-         ""});
+    const DerivationTerm mode{"Timer Mode", static_cast<double>(in.mode), "", MakeLinkAddress(IDC_MODE)};
+    const DerivationTerm pulse{"Pulse Width", static_cast<double>(in.pulse), "", MakeLinkAddress(IDC_PULSE_SETTING)};
+    const DerivationTerm on{"ON Time", static_cast<double>(in.onTime), "", MakeLinkAddress(IDC_ON_TIME)};
+    const int m = std::min(in.mode, static_cast<int>(MODE_WATCHDOG));
+    // The count of PWM mode is taken modulo 65536, so 65536 runs nothing.
+    const uint32_t c = m == MODE_PWM ? in.count % 65536u : in.count;
+    const bool counting = c >= 1 && c <= 65536;
+    const bool clock = r.increment != 0;
+    // Every display explains itself, its zero cases too.
+    SetDerivation(IDC_INC_FREQ, {"{IP Bus Clock} / {Prescaler}", {ipb, presc}, ""});
+    if (m < MODE_OUTPUT_COMPARE || m > MODE_CPU)
+        SetDerivation(IDC_FREQ, ReasonDerivation(0, "no frequency in this timer mode", {mode}, "Hz"));
+    else if (!counting)
+        SetDerivation(IDC_FREQ, ReasonDerivation(0, "a PWM count of 65536 (stored as 0) runs nothing", {count}, "Hz"));
+    else
+        SetDerivation(IDC_FREQ, {"{IP Bus Clock} / ({Prescaler} * {Count})", {ipb, presc, count}, ""});
+    if (m < MODE_OUTPUT_COMPARE)
+        SetDerivation(IDC_PERIOD, ReasonDerivation(0, "no period in this timer mode", {mode}, "s"));
+    else if (!counting)
+        SetDerivation(IDC_PERIOD, ReasonDerivation(0, "a PWM count of 65536 (stored as 0) runs nothing", {count}, "s"));
+    else if (!clock)
+        SetDerivation(IDC_PERIOD, ReasonDerivation(0, "no period without an IP bus clock", {ipb}, "s"));
+    else
+        SetDerivation(IDC_PERIOD, {"{Prescaler} * {Count} / {IP Bus Clock}", {presc, count, ipb}, "", "s"});
+    if (r.pulseWidth != 0)
+        SetDerivation(IDC_PULSE_WIDTH, {"{Pulse Width} / {IP Bus Clock}", {pulse, ipb}, "", "s"});
+    else
+        SetDerivation(IDC_PULSE_WIDTH, ReasonDerivation(0, "no pulse width without an IP bus clock", {pulse, ipb}, "s"));
+    // The "OFF" time in prescaled clocks, and the two times of a PWM period.
+    if (r.offTime < 1)
+        SetDerivation(IDC_OFF_TIME, ReasonDerivation(0, "the ON time fills the period: never OFF", {count, on}));
+    else
+        SetDerivation(IDC_OFF_TIME, {"{Count} - {ON Time}", {count, on}, ""});
+    if (in.onTime == 0)
+        SetDerivation(IDC_ON_OFF_TIMES, ReasonDerivation(0, "an ON time of 0 never switches on", {on}, "s"));
+    else if (r.offTime <= 0)
+        SetDerivation(IDC_ON_OFF_TIMES, ReasonDerivation(0, "the ON time fills the period: always ON", {count, on}, "s"));
+    else if (r.timer == 0)
+        SetDerivation(IDC_ON_OFF_TIMES, ReasonDerivation(0, "no times without a timer frequency", {count, ipb}, "s"));
+    else
+        SetDerivation(IDC_ON_OFF_TIMES, {"{ON Time} * {Prescaler} / {IP Bus Clock}", {on, presc, ipb, count},
+                                         "the ON time; the OFF time likewise from Count - ON Time", "s"});
 }
 
 void CpmGPT::CheckConsistency()

@@ -86,13 +86,17 @@ void CpmSLT::Recalculate()
     m_freqText.SetText(text);
     ShowTime(IDC_ROLL_OVER, m_result.rollOver, true, nullptr, nullptr, &text);
     m_rollOverText.SetText(text);
-    if (m_result.frequency != 0) {
-        const DerivationTerm clock{"IP Bus Clock", ipb * 1000000.0, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
-        const DerivationTerm tc{"Terminal Count", static_cast<double>(count), "", MakeLinkAddress(IDC_COUNT)};
+    const DerivationTerm clock{"IP Bus Clock", ipb * 1000000.0, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
+    const DerivationTerm tc{"Terminal Count", static_cast<double>(count), "", MakeLinkAddress(IDC_COUNT)};
+    if (count < kMinCount || count > kMaxCount) {
+        const char* why = "a terminal count outside 256..16777215 runs nothing";
+        SetDerivation(IDC_FREQ, ReasonDerivation(0, why, {tc}, "Hz"));
+        SetDerivation(IDC_ROLL_OVER, ReasonDerivation(0, why, {tc}, "s"));
+    } else if (m_result.frequency == 0) {
         SetDerivation(IDC_FREQ, {"{IP Bus Clock} / {Terminal Count}", {clock, tc}, ""});
-        SetDerivation(IDC_ROLL_OVER, {"{Terminal Count} / {IP Bus Clock}", {tc, clock}, ""});
+        SetDerivation(IDC_ROLL_OVER, ReasonDerivation(0, "no roll-over without an IP bus clock", {clock}, "s"));
     } else {
-        ClearDerivation(IDC_FREQ);
-        ClearDerivation(IDC_ROLL_OVER);
+        SetDerivation(IDC_FREQ, {"{IP Bus Clock} / {Terminal Count}", {clock, tc}, ""});
+        SetDerivation(IDC_ROLL_OVER, {"{Terminal Count} / {IP Bus Clock}", {tc, clock}, "", "s"});
     }
 }

@@ -187,8 +187,8 @@ void CpmLPC_CS::DeclareForm(FormBuilder& f)
                     });
                     f.Row([&] {
                         f.Static("Wait:");
-                        f.Computed(id(IDC_READ_CLKS), "Read [clks]:");
-                        f.Computed(id(IDC_WRITE_CLKS), "Write [clks]:");
+                        f.Computed(id(IDC_READ_CLKS), "Read [clks]:").caption = name + " Read [clks]";
+                        f.Computed(id(IDC_WRITE_CLKS), "Write [clks]:").caption = name + " Write [clks]";
                     });
                 });
             },

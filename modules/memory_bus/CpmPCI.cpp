@@ -273,8 +273,7 @@ void CpmPCI::UpdateControlStates()
 
 void CpmPCI::CheckConsistency()
 {
-    // Without a pin multiplexer in the project there is nothing to ask; a controller the
-    // project does not configure may well stay disabled.
-    IPinMux* mux = IsIncluded() ? FindPinMux(m_doc) : nullptr;
+    // Without a pin multiplexer in the project there is nothing to ask.
+    IPinMux* mux = FindPinMux(m_doc);
     SetWarning(PIN_WARNING_ID, mux && mux->IsPciDisabled(), {}, "PCI Controller is now disabled in GPIO Module");
 }

@@ -86,5 +86,5 @@ struct SdramCreateRequest {
     std::string part = "DEVICEID";
     bool ddr = false;
     int rows = 4096;
-    std::vector<SdramSpeedRecord> records{SdramSpeedRecord{}};
+    std::vector<SdramSpeedRecord> records = std::vector<SdramSpeedRecord>(1); // one record of defaults
 };

@@ -67,7 +67,9 @@ const std::vector<Param>& Params(Family f)
 
 float CyclesPerNs(float mhz)
 {
-    return static_cast<float>(mhz * 0.001f);
+    // "f x 0.001 rounded to a 32-bit float": the product is rounded, not the
+    // constant (0.001f is not 0.001, and at 66.666664 MHz the two differ by a clock).
+    return static_cast<float>(static_cast<double>(mhz) * 0.001);
 }
 
 uint32_t Count(int ns, float g, bool maximum, uint32_t added)

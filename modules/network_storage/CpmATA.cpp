@@ -186,7 +186,6 @@ std::string CpmATA::ClampText(ata::Family f) const
 
 void CpmATA::CheckConsistency()
 {
-    const bool used = IsIncluded();
     IPinMux* mux = FindPinMux(m_doc);
     std::string choice;
     int cs = -1;
@@ -198,10 +197,10 @@ void CpmATA::CheckConsistency()
     }
     const std::string line = ReplaceAll(StrFormat(kGpioLine, CpmGPIO::IDC_ATA_CS), "%1", choice);
     SetControlText(IDC_GPIO_LINE, line);
-    SetWarning(IDC_GPIO_LINE, used && cs == 0, line, kNoChipSelects);
+    SetWarning(IDC_GPIO_LINE, cs == 0, line, kNoChipSelects);
 
     for (int i = 0; i < 3; ++i) {
-        const std::string text = used ? ClampText(kFamilies[i]) : std::string();
+        const std::string text = ClampText(kFamilies[i]);
         SetWarning(IDC_CLAMP_PIO + i, !text.empty(), text, text);
     }
 }

@@ -305,12 +305,15 @@ void CpmETH::Recalculate()
                                         MakeLinkAddress(IDC_MII_DIV)}},
                                       ""});
     else
-        ClearDerivation(IDC_MII_SPEED);
+        SetDerivation(IDC_MII_SPEED,
+                      ReasonDerivation(0, "no MII clock while the MII Clock Divider is 0",
+                                       {{"MII Clock Divider", 0, "", MakeLinkAddress(IDC_MII_DIV)}}, "Hz"));
 
-    const bool used = IsIncluded();
+    // Warnings are raised whether or not the module is included; the warnings list and the
+    // batch modes decide what is shown.
     const bool s = Is18Wire() && PhySetup();
-    SetWarning(IDC_WARN_MII_CLOCK, used && mii > kMiiClockLimitHz, {}, kMiiClockHigh);
-    SetWarning(IDC_MII_SPEED, used && s && (mii <= 0 || mii > kMiiClockLimitHz), {}, kMiiClockInvalid);
+    SetWarning(IDC_WARN_MII_CLOCK, mii > kMiiClockLimitHz, {}, kMiiClockHigh);
+    SetWarning(IDC_MII_SPEED, s && (mii <= 0 || mii > kMiiClockLimitHz), {}, kMiiClockInvalid);
 }
 
 void CpmETH::UpdateControlStates()
@@ -332,18 +335,13 @@ void CpmETH::UpdateControlStates()
 
 void CpmETH::CheckConsistency()
 {
-    if (!IsIncluded()) {
-        SetWarning(IDC_WARN_PINS, false);
-        return;
-    }
     CheckPinsWarning(*this, Pins(), IDC_WARN_PINS);
 }
 
 void CpmETH::Validate()
 {
     CModule::Validate();
-    const bool used = IsIncluded();
-    const bool s = used && Is18Wire() && PhySetup();
+    const bool s = Is18Wire() && PhySetup();
     const bool a = s && m_autoneg.IsChecked();
     const bool txfd = TxFullDuplex();
     auto adv = [&](int i) { return m_adv[static_cast<size_t>(i)].IsChecked(); };
@@ -357,14 +355,14 @@ void CpmETH::Validate()
     // Pausing needs a full-duplex transmitter that handles pause frames.
     SetWarning(IDC_ADV_PAUSE, a && adv(ADV_PAUSE) && !(txfd && m_flow.IsChecked()), {},
                AdvertText("'Ability to Pause' in Full Duplex mode"));
-    SetWarning(IDC_WARN_CRC, used && !(m_crcCompute.IsChecked() && m_crcAppend.IsChecked()), {}, kCrc);
+    SetWarning(IDC_WARN_CRC, !(m_crcCompute.IsChecked() && m_crcAppend.IsChecked()), {}, kCrc);
     const bool loop = m_loopback.IsChecked() || (s && m_phyLoopback.IsChecked());
-    SetWarning(IDC_WARN_LOOPBACK, used && loop && !(m_rxFull.IsChecked() && txfd), {}, kLoopback);
+    SetWarning(IDC_WARN_LOOPBACK, loop && !(m_rxFull.IsChecked() && txfd), {}, kLoopback);
 
     const int required = txfd ? 50 : 25;
     const std::string line = StrFormat(m_ipbFormat.c_str(), required);
     const bool clocked = FindModule(m_doc, "CDM") != nullptr;
-    SetWarning(IDC_WARN_IPB, used && clocked && IpbMHz() < static_cast<float>(required), line);
+    SetWarning(IDC_WARN_IPB, clocked && IpbMHz() < static_cast<float>(required), line);
 }
 
 // ---- custom PHY register writes ----
@@ -387,9 +385,22 @@ bool CpmETH::ParseEntry(const std::string& text, uint32_t& reg, uint32_t& value)
 std::string CpmETH::CheckEntry(const std::string& indexText, const std::string& valueText, uint32_t& reg,
                                uint32_t& value)
 {
-    long long index = -1;
-    if (!ReadWholeInteger(indexText, index) || index < 0 || index > 31)
-        return "Please enter an integer between 0 and 31.";
+    // "PHY register index <0..31>:" is a numeric field 0 to 31 with the standard messages.
+    static REGINFO field = [] {
+        REGINFO r;
+        r.name = "PHY_INDEX";
+        r.flags = 0x01;
+        return r;
+    }();
+    static CSetValue check;
+    static const bool bound = [] {
+        check.Bind(field, 0, 7, 0, "PHY register index", false, 0, 31, true);
+        return true;
+    }();
+    (void)bound;
+    uint32_t index = 0;
+    if (std::string problem = check.TextProblem(indexText, index, true); !problem.empty())
+        return problem;
     if (index == 0)
         return "Can not write directly to the MII Control Register";
     if (index >= 4 && index <= 8)

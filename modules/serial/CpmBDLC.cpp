@@ -137,16 +137,12 @@ void CpmBDLC::Recalculate()
                    {ipb, {"Clock Divider", static_cast<double>(d), "", MakeLinkAddress(IDC_DIVIDER)}}, ""},
                   true, ipb.value > 0 ? "OFF" : "n/a", "%.6f%s%s", &text);
     m_freqText.SetText(text);
-    SetWarning(IDC_INVALID, IsIncluded() && MissesExpected(hz, BinaryClock()), {}, kInvalidText);
+    SetWarning(IDC_INVALID, MissesExpected(hz, BinaryClock()), {}, kInvalidText);
     ExplainWarningBy(IDC_INVALID, IDC_FREQ);
 }
 
 void CpmBDLC::CheckConsistency()
 {
-    // A module left out of the header configures nothing, so it has nothing to warn about.
-    if (IsIncluded())
-        CheckPinsWarning(*this, kPins);
-    else
-        SetWarning(IDC_WARN_GPIO, false);
+    CheckPinsWarning(*this, kPins);
 }
 

@@ -263,8 +263,10 @@ void CpmI2C::ShowCountTime(int id, int clocksId, int32_t clocks, const Derivatio
 {
     // Without an IP bus clock there is no time to show.
     std::string text = "n/a";
-    if (ipb.value > 0)
-        ShowTime(id, static_cast<float>(clocks / ipb.value), true, nullptr, nullptr, &text);
+    // Count / IPB, with IPB in single-precision Hz.
+    const float ipbHz = static_cast<float>(ipb.value);
+    if (ipbHz > 0)
+        ShowTime(id, static_cast<float>(clocks) / ipbHz, true, nullptr, nullptr, &text);
     SetDerivation(id, {"{Clocks} / {" + ipb.name + "}",
                        {{"Clocks", static_cast<double>(clocks), "", MakeLinkAddress(static_cast<unsigned>(clocksId))}, ipb},
                        "", "s"});
@@ -284,8 +286,10 @@ void CpmI2C::Recalculate()
     ShowCount(IDC_STOP_CLK, d.stopHold, "(" + tap + " + {Stop Base}) * {Multiplier}", nullptr);
 
     std::string freq = "n/a";
-    if (ipb.value > 0 && d.period > 0)
-        ShowFrequency(IDC_FREQ, static_cast<float>(ipb.value / d.period), true, nullptr, nullptr, &freq);
+    // IPB / period in single precision.
+    const float ipbHz = static_cast<float>(ipb.value);
+    if (ipbHz > 0 && d.period > 0)
+        ShowFrequency(IDC_FREQ, ipbHz / static_cast<float>(d.period), true, nullptr, nullptr, &freq);
     SetDerivation(IDC_FREQ, {"{" + ipb.name + "} / {SCL Period}",
                              {ipb, {"SCL Period", static_cast<double>(d.period), "", MakeLinkAddress(IDC_PERIOD_CLK)}},
                              ""});
@@ -300,10 +304,6 @@ void CpmI2C::Recalculate()
 
 void CpmI2C::CheckConsistency()
 {
-    // A controller that is not written to the header needs no pins.
-    if (IsIncluded())
-        CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
-    else
-        SetWarning(IDC_WARN_PINS, false);
+    CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
 }
 

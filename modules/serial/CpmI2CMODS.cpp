@@ -53,9 +53,12 @@ void CpmI2CMODS::Recalculate()
     // On Quorix the display stays hidden; without the register the width is 0.
     const DerivationTerm ipb = ClockTerm(m_doc, IClockSource::IPB);
     const uint32_t width = RegisterCount() > MIFR ? (Reg(MIFR).value & 0x0F) : 0;
-    const float seconds = ipb.value > 0 ? static_cast<float>(width / ipb.value) : 0.0f;
+    // Width / IPB, with IPB in single-precision Hz.
+    const float ipbHz = static_cast<float>(ipb.value);
+    const float seconds = ipbHz > 0 ? static_cast<float>(width) / ipbHz : 0.0f;
     std::string text;
-    ShowTime(IDC_GLITCH, seconds, true, "0", nullptr, &text);
+    // ShowTime's own zero text: a width of 0 reads "OFF".
+    ShowTime(IDC_GLITCH, seconds, true, nullptr, nullptr, &text);
     SetControlText(IDC_GLITCH, text);
     m_glitchText.SetText(text);
     SetDerivation(IDC_GLITCH, {"{Noise Filter} / {" + ipb.name + "}",

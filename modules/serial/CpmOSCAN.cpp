@@ -340,8 +340,7 @@ CpmOSCAN::Rule CpmOSCAN::ShowBaudRate(bool report)
                               {"TSEG1", static_cast<double>(t.tseg1), "", MakeLinkAddress(IDC_TSEG1)},
                               {"TSEG2", static_cast<double>(t.tseg2), "", MakeLinkAddress(IDC_TSEG2)}},
                              "", "Baud"});
-    // A controller that is not written to the header has no timing to complain about.
-    SetWarning(IDC_WARN_TIMING, IsIncluded() && rule != Rule::Valid, {}, can::RuleMessage(rule));
+    SetWarning(IDC_WARN_TIMING, rule != Rule::Valid, {}, can::RuleMessage(rule));
     UpdateGraph(rule);
     if (report && rule != Rule::Valid) {
         ShowMessage(can::RuleMessage(rule), MsgIcon::Warning);
@@ -478,16 +477,13 @@ void CpmOSCAN::Validate()
 {
     CModule::Validate();
     bool differ = false;
-    if (IsPlainQuorix() && IsIncluded())
-        if (CpmOSCAN* other = OtherController(); other && other->IsIncluded())
+    if (IsPlainQuorix())
+        if (CpmOSCAN* other = OtherController())
             differ = other->UsesIpBusClock() != UsesIpBusClock();
     SetWarning(IDC_WARN_CLOCK_SOURCE, differ, {}, kClockSourceText);
 }
 
 void CpmOSCAN::CheckConsistency()
 {
-    if (IsIncluded())
-        CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
-    else
-        SetWarning(IDC_WARN_PINS, false);
+    CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
 }

@@ -220,8 +220,13 @@ float CpmPSC::IpbHz() const
 
 float CpmPSC::MclkHz() const
 {
+    return MclkMHz() * 1000000.0f;
+}
+
+float CpmPSC::MclkMHz() const
+{
     const IClockSource* c = Clocks(m_doc);
-    return c ? c->GetPscMclk(m_index) * 1000000.0f : 0.0f;
+    return c ? c->GetPscMclk(m_index) : 0.0f;
 }
 
 float CpmPSC::FractionalHz() const
@@ -340,15 +345,14 @@ void CpmPSC::UpdateControlStates()
 void CpmPSC::Validate()
 {
     CModule::Validate();
-    // A controller the header does not configure raises nothing.
-    const CPscPage* current = IsIncluded() ? CurrentPage() : nullptr;
+    const CPscPage* current = CurrentPage();
     for (auto& page : m_pages)
         page->Check(page.get() == current);
 }
 
 void CpmPSC::CheckConsistency()
 {
-    const CPscPage* page = IsIncluded() ? CurrentPage() : nullptr;
+    const CPscPage* page = CurrentPage();
     if (!page) {
         SetWarning(IDC_WARN_GPIO, false);
         return;
@@ -359,6 +363,8 @@ void CpmPSC::CheckConsistency()
 void CpmPSC::RefreshControls()
 {
     ShowModePage();
+    if (CPscPage* page = CurrentPage())
+        page->OnRefresh();
     CModule::RefreshControls();
 }
 

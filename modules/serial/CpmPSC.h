@@ -68,6 +68,8 @@ public:
     // Frequencies from the clock module, Hz (0 without it).
     float IpbHz() const;
     float MclkHz() const;
+    // This instance's MCLK in MHz as the clock module answers it (0 without one).
+    float MclkMHz() const;
     float FractionalHz() const;
     bool IrdaFromFractionalDivider() const;
     // The 16-bit counter timer over CTUR:CTLR.

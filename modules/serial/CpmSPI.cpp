@@ -256,11 +256,7 @@ void CpmSPI::Validate()
 
 void CpmSPI::CheckConsistency()
 {
-    // A module left out of the header configures nothing, so it has nothing to warn about.
-    if (IsIncluded())
-        CheckPinsWarning(*this, kPins);
-    else
-        SetWarning(IDC_WARN_GPIO, false);
+    CheckPinsWarning(*this, kPins);
 }
 
 void CpmSPI::RefreshPinFunctions()
@@ -269,7 +265,7 @@ void CpmSPI::RefreshPinFunctions()
     for (int p = 0; p < PIN_COUNT; ++p) {
         const std::string& t = m_functions[static_cast<size_t>(p)];
         // The text goes in as the detail so that the field keeps showing it without a warning.
-        SetWarning(IDC_FUNC_BASE + p, IsIncluded() && Has(t, "ERROR"), t, DirectionWarning(p));
+        SetWarning(IDC_FUNC_BASE + p, Has(t, "ERROR"), t, DirectionWarning(p));
     }
 }
 

@@ -159,7 +159,7 @@ void CPscCodecPage::FitCodecMode()
     }
 }
 
-void CPscCodecPage::ApplyCodecMode()
+void CPscCodecPage::ApplyCodecModeBits()
 {
     uint32_t& sicr = m_psc.Reg(CpmPSC::SICR).value;
     if (CodecMode() == MODE_SPI_MASTER) {
@@ -173,8 +173,17 @@ void CPscCodecPage::ApplyCodecMode()
 
 void CPscCodecPage::OnShow()
 {
+    // The codec mode change is also applied on every refresh of the page, so a header
+    // in "SPI Master" with external clocks gets the internal clock it needs.
     FitCodecMode();
+    ApplyCodecModeBits();
     UpdateStates();
+}
+
+void CPscCodecPage::OnRefresh()
+{
+    FitCodecMode();
+    ApplyCodecModeBits();
 }
 
 void CPscCodecPage::OnControlChanged(CSetCtrl* control)
@@ -182,7 +191,7 @@ void CPscCodecPage::OnControlChanged(CSetCtrl* control)
     if (control == &m_psc.ModeCtrl() && m_psc.CurrentPage() == this)
         FitCodecMode();
     else if (control == &m_codecMode)
-        ApplyCodecMode();
+        ApplyCodecModeBits();
 }
 
 CPscCodecPage::Clocks CPscCodecPage::CodecClocks() const
@@ -192,7 +201,8 @@ CPscCodecPage::Clocks CPscCodecPage::CodecClocks() const
     c.fromPsc1 = src == 2 || src == 3;
     float mhz = 0;
     if (!c.fromPsc1) {
-        mhz = m_psc.MclkHz() * 1e-6f;
+        // The MCLK in MHz, taken to Hz once (a round trip through Hz is off by an ulp).
+        mhz = m_psc.MclkMHz();
     } else if (m_psc.Index() != 0) {
         if (auto* psc1 = dynamic_cast<const CpmPSC*>(FindModule(m_psc.Document(), "PSC1", "PSC")))
             mhz = psc1->BitClockMHz() * (src == 3 ? 2.0f : 1.0f);
@@ -220,24 +230,37 @@ void CPscCodecPage::Recalculate()
         ShowText(IDC_C_SOURCE_FREQ, "n/a");
         ShowText(IDC_C_BITCLK, "Ext. pin", &m_bitClkText);
         ShowText(IDC_C_FRAME, "Ext. pin", &m_frameText);
-        m_psc.ClearDerivation(FullId(IDC_C_BITCLK));
-        m_psc.ClearDerivation(FullId(IDC_C_FRAME));
+        const Derivation ext = ReasonDerivation(0, "bit clock and frame sync come from outside", {}, "Hz");
+        for (int id : {IDC_C_SOURCE_FREQ, IDC_C_BITCLK, IDC_C_FRAME})
+            m_psc.SetDerivation(FullId(id), ext);
     } else {
         ShowFrequency(IDC_C_SOURCE_FREQ, c.source, c.fromPsc1 ? "PSC1 BitClk" : "OFF");
         ShowFrequency(IDC_C_BITCLK, c.bit, c.fromPsc1 ? "PSC1-derived" : "OFF", &m_bitClkText);
         ShowFrequency(IDC_C_FRAME, c.frame, c.fromPsc1 ? "PSC1-derived" : "OFF", &m_frameText);
+        const uint32_t src = (m_psc.Reg(CpmPSC::SICR).value >> 18) & 0x3;
         const DerivationTerm source{"Source Clock", c.source, "Hz", c.fromPsc1 ? "ormix:PSC1/PSC" : CpmCDM::LinkTo(CpmCDM::IDC_MCLK)};
         const DerivationTerm bitDiv{"Bit Clock Divider", static_cast<double>(m_psc.BitClockDivider()), "",
                                     m_psc.MakeLinkAddress(FullId(IDC_C_BITDIV))};
         const DerivationTerm fsDiv{"Frame Sync Divider", static_cast<double>(m_psc.FrameSyncDivider()), "",
                                    m_psc.MakeLinkAddress(FullId(IDC_C_FSDIV))};
-        if (c.bit > 0) {
+        if (!c.fromPsc1)
+            m_psc.SetDerivation(FullId(IDC_C_SOURCE_FREQ), {"{MCLK}", {{"MCLK", c.source, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_MCLK)}}, ""});
+        else if (m_psc.Index() == 0)
+            m_psc.SetDerivation(FullId(IDC_C_SOURCE_FREQ),
+                                ReasonDerivation(0, "PSC1 cannot take its own bit clock", {}, "Hz"));
+        else
+            m_psc.SetDerivation(FullId(IDC_C_SOURCE_FREQ),
+                                {src == 3 ? "2 * {PSC1 Bit Clock}" : "{PSC1 Bit Clock}",
+                                 {{"PSC1 Bit Clock", src == 3 ? c.source / 2 : c.source, "Hz", "ormix:PSC1/PSC"}},
+                                 ""});
+        if (m_psc.BitClockDivider() >= 2) {
             m_psc.SetDerivation(FullId(IDC_C_BITCLK), {"{Source Clock} / {Bit Clock Divider}", {source, bitDiv}, ""});
             m_psc.SetDerivation(FullId(IDC_C_FRAME),
                                 {"{Source Clock} / {Bit Clock Divider} / {Frame Sync Divider}", {source, bitDiv, fsDiv}, ""});
         } else {
-            m_psc.ClearDerivation(FullId(IDC_C_BITCLK));
-            m_psc.ClearDerivation(FullId(IDC_C_FRAME));
+            const Derivation off = ReasonDerivation(0, "a Bit Clock Divider below 2 gives no clock", {bitDiv}, "Hz");
+            m_psc.SetDerivation(FullId(IDC_C_BITCLK), off);
+            m_psc.SetDerivation(FullId(IDC_C_FRAME), off);
         }
     }
 
@@ -249,7 +272,12 @@ void CPscCodecPage::Recalculate()
         ShowText(IDC_S_DSCKL, "n/a", &m_dsckText);
         ShowText(IDC_S_DTL, "n/a", &m_dtlText);
         ShowText(IDC_S_SCK, "Ext. pin", &m_sckText);
-        m_psc.ClearDerivation(FullId(IDC_S_SCK));
+        const Derivation ext = ReasonDerivation(0, "SCK and SS come from outside", {}, "Hz");
+        for (int id : {IDC_S_MCLK, IDC_S_IPB, IDC_S_SCK})
+            m_psc.SetDerivation(FullId(id), ext);
+        const Derivation extTime = ReasonDerivation(0, "SCK and SS come from outside", {}, "s");
+        for (int id : {IDC_S_DSCKL, IDC_S_DTL})
+            m_psc.SetDerivation(FullId(id), extTime);
         return;
     }
     const uint32_t bitDiv = m_psc.BitClockDivider();
@@ -259,14 +287,23 @@ void CPscCodecPage::Recalculate()
     ShowFrequency(IDC_S_SCK, sck, nullptr, &m_sckText);
     ShowTime(IDC_S_DSCKL, mclk > 0 ? static_cast<float>(m_psc.FrameSyncDivider()) / mclk : 0.0f, nullptr, &m_dsckText);
     ShowTime(IDC_S_DTL, ipb > 0 ? static_cast<float>(m_psc.CounterTimer()) / ipb : 0.0f, nullptr, &m_dtlText);
-    if (sck > 0)
-        m_psc.SetDerivation(FullId(IDC_S_SCK), {"{MCLK} / {SCK Clock Divider}",
-                                                {{"MCLK", mclk, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_MCLK)},
-                                                 {"SCK Clock Divider", static_cast<double>(bitDiv), "",
-                                                  m_psc.MakeLinkAddress(FullId(IDC_S_BITDIV))}},
-                                                ""});
-    else
-        m_psc.ClearDerivation(FullId(IDC_S_SCK));
+    const DerivationTerm mclkTerm{"MCLK", mclk, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_MCLK)};
+    const DerivationTerm ipbTerm{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
+    const DerivationTerm sckDiv{"SCK Clock Divider", static_cast<double>(bitDiv), "",
+                                m_psc.MakeLinkAddress(FullId(IDC_S_BITDIV))};
+    const DerivationTerm delay{"SS to SCK Delay", static_cast<double>(m_psc.FrameSyncDivider()), "",
+                               m_psc.MakeLinkAddress(FullId(IDC_S_DELAY))};
+    const DerivationTerm dtl{"DTL Counter", static_cast<double>(m_psc.CounterTimer()), "",
+                             m_psc.MakeLinkAddress(FullId(IDC_S_DTL_COUNT))};
+    m_psc.SetDerivation(FullId(IDC_S_MCLK), {"{MCLK}", {mclkTerm}, ""});
+    m_psc.SetDerivation(FullId(IDC_S_IPB), {"{IP Bus Clock}", {ipbTerm}, ""});
+    m_psc.SetDerivation(FullId(IDC_S_SCK), bitDiv >= 2 ? Derivation{"{MCLK} / {SCK Clock Divider}", {mclkTerm, sckDiv}, ""}
+                                                       : ReasonDerivation(0, "an SCK Clock Divider below 2 gives no clock",
+                                                                          {sckDiv}, "Hz"));
+    m_psc.SetDerivation(FullId(IDC_S_DSCKL), mclk > 0 ? Derivation{"{SS to SCK Delay} / {MCLK}", {delay, mclkTerm}, "", "s"}
+                                                      : ReasonDerivation(0, "no delay without an MCLK", {delay}, "s"));
+    m_psc.SetDerivation(FullId(IDC_S_DTL), ipb > 0 ? Derivation{"{DTL Counter} / {IP Bus Clock}", {dtl, ipbTerm}, "", "s"}
+                                                   : ReasonDerivation(0, "no delay without an IP bus clock", {dtl}, "s"));
 }
 
 void CPscCodecPage::UpdateStates()
@@ -342,8 +379,7 @@ bool CPscCodecPage::OnSetI2s()
         sicr |= IsB() ? kSicrMultiWordB : kSicrTrueI2s;
         div.value = frameSync.Write(div.value, static_cast<uint32_t>(2 * width - 1));
     }
-    RefreshControls();
-    m_psc.OnControlChanged(&m_trueI2s);
+    m_psc.ControlWritten(&m_trueI2s);
     if (CProjDocBase* d = m_psc.Document())
         d->UpdateAllViews(static_cast<CModuleBase*>(&m_psc), HINT_VALUE_WRITTEN, &m_trueI2s);
     return true;

@@ -27,6 +27,7 @@ public:
     void UpdateStates() override;
     void Check(bool current) override;
     void OnShow() override;
+    void OnRefresh() override;
     void OnControlChanged(CSetCtrl* control) override;
     void AddSummary(std::vector<SummaryItem>& items) override;
 
@@ -51,7 +52,9 @@ public:
 private:
     // The codec-mode list offers "SPI Slave" in the 8-bit mode only; other values become "Codec".
     void FitCodecMode();
-    void ApplyCodecMode();
+    // The clock bits the codec mode asks for: "SPI Master" sets bit 8 (and clears bit 20 outside
+    // the 8-bit mode), "SPI Slave" clears bit 8, "Codec" changes nothing.
+    void ApplyCodecModeBits();
 
     CSetMode m_codecMode, m_channel, m_source;
     // codec sub-page

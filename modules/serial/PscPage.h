@@ -22,6 +22,8 @@ public:
     virtual void Check(bool current) { (void)current; }
     // The page was shown for the current mode.
     virtual void OnShow() {}
+    // The module refreshes its controls from the registers while this is the current page.
+    virtual void OnRefresh() {}
     virtual void OnControlChanged(CSetCtrl* control) { (void)control; }
     // The pins the page's mode needs; none when the instance cannot route them.
     virtual const PinRequirement* Pins() const

@@ -23,7 +23,9 @@ std::string BaudText(float ipbHz, uint32_t divisor)
 {
     if (divisor == 0 || !(ipbHz > 0))
         return "stopped";
-    return StrFormat("%d bps", static_cast<int>(static_cast<double>(ipbHz) / divisor));
+    // Frequencies are single-precision Hz; the rate is truncated from that value.
+    const float rate = ipbHz / static_cast<float>(divisor);
+    return StrFormat("%d bps", static_cast<int>(rate));
 }
 
 double StopBitLength(int item, bool fiveBits)

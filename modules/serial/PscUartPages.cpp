@@ -91,13 +91,32 @@ std::vector<std::string> StopItems()
     return items;
 }
 
+// The "CDM IPB is" display: the clock module's IP bus clock.
+Derivation IpbDerivation(float ipb)
+{
+    return {"{IP Bus Clock}", {{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)}}, ""};
+}
+
+// A stopped rate: no divisor (clock source "OFF" or counter timer 0) or no IP bus clock.
+Derivation StoppedDerivation(float ipb, uint32_t factor, uint32_t counter, const std::string& counterLink)
+{
+    const char* why = factor == 0 ? "stopped: the clock source is OFF"
+        : counter == 0            ? "stopped: a counter timer of 0 divides by nothing"
+                                  : "stopped: there is no IP bus clock";
+    return ReasonDerivation(0, why,
+                            {{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)},
+                             {"Clock Prescaler", static_cast<double>(factor), "", {}},
+                             {"Counter Timer", static_cast<double>(counter), "", counterLink}},
+                            "bps");
+}
+
 Derivation BaudDerivation(float ipb, uint32_t factor, uint32_t counter, const std::string& counterLink)
 {
     return {"{IP Bus Clock} / ({Clock Prescaler} * {Counter Timer})",
             {{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)},
              {"Clock Prescaler", static_cast<double>(factor), "", {}},
              {"Counter Timer", static_cast<double>(counter), "", counterLink}},
-            "truncated"};
+            "truncated", "bps"};
 }
 
 } // namespace
@@ -135,7 +154,7 @@ void CPscUartPage::DeclareForm(FormBuilder& f)
                {}, 0, "Bits per Character");
         f.Row([&] {
             f.List(IDC_STOP, m_stop, "Stop Bit Length", R(CpmPSC::MODEREG2), 4, 7, StopItems(), {}, 0, "Stop Bit Length");
-            f.Computed(IDC_STOP_LEN, "");
+            f.Computed(IDC_STOP_LEN, "").caption = "Stop Bit Length";
         });
     });
     f.Group("EOF Tag", [&] {
@@ -157,14 +176,24 @@ void CPscUartPage::Recalculate()
     const uint32_t ct = m_psc.CounterTimer();
     const uint32_t divisor = sel * ct;
     ShowText(IDC_BAUD, psc::BaudText(ipb, divisor), &m_baud);
-    if (divisor && ipb > 0)
-        m_psc.SetDerivation(FullId(IDC_BAUD), BaudDerivation(ipb, sel, ct, m_psc.MakeLinkAddress(FullId(IDC_COUNTER))));
-    else
-        m_psc.ClearDerivation(FullId(IDC_BAUD));
+    const std::string counterLink = m_psc.MakeLinkAddress(FullId(IDC_COUNTER));
+    m_psc.SetDerivation(FullId(IDC_BAUD), divisor && ipb > 0 ? BaudDerivation(ipb, sel, ct, counterLink)
+                                                             : StoppedDerivation(ipb, sel, ct, counterLink));
     ShowFrequency(IDC_IPB, ipb, "n/a");
+    m_psc.SetDerivation(FullId(IDC_IPB), IpbDerivation(ipb));
     const int stop = static_cast<int>(m_stop.Field().Read(R(CpmPSC::MODEREG2)->value));
     const bool five = m_bits.Field().Read(R(CpmPSC::MODEREG1)->value) == 0;
     ShowText(IDC_STOP_LEN, psc::StopBitText(stop, five), &m_length);
+    // A length from the stop-bit table, by the list item and the character width.
+    m_psc.SetDerivation(FullId(IDC_STOP_LEN),
+                        ReasonDerivation(psc::StopBitLength(stop, five),
+                                         five ? "the stop-bit table's length for 5 bits per character"
+                                              : "the stop-bit table's length for 6 to 8 bits per character",
+                                         {{"Stop Bit Length", static_cast<double>(stop), "",
+                                           m_psc.MakeLinkAddress(FullId(IDC_STOP))},
+                                          {"Bits per Character", five ? 5.0 : 8.0, "",
+                                           m_psc.MakeLinkAddress(FullId(IDC_BITS))}},
+                                         "bits"));
 }
 
 void CPscUartPage::UpdateStates()
@@ -234,23 +263,26 @@ void CPscSirPage::Recalculate()
     const uint32_t sel = psc::UartDivisor(m_clock.Field().Read(m_psc.Reg(CpmPSC::CSR).value), 1, true);
     const uint32_t ct = m_psc.CounterTimer();
     ShowText(IDC_BAUD, psc::BaudText(ipb, sel * ct), &m_baud);
-    if (sel * ct != 0 && ipb > 0)
-        m_psc.SetDerivation(FullId(IDC_BAUD), BaudDerivation(ipb, sel, ct, m_psc.MakeLinkAddress(FullId(IDC_COUNTER))));
-    else
-        m_psc.ClearDerivation(FullId(IDC_BAUD));
+    const std::string counterLink = m_psc.MakeLinkAddress(FullId(IDC_COUNTER));
+    m_psc.SetDerivation(FullId(IDC_BAUD), sel * ct != 0 && ipb > 0 ? BaudDerivation(ipb, sel, ct, counterLink)
+                                                                   : StoppedDerivation(ipb, sel, ct, counterLink));
     ShowFrequency(IDC_IPB, ipb, "n/a");
+    m_psc.SetDerivation(FullId(IDC_IPB), IpbDerivation(ipb));
+    const DerivationTerm timer{"SIR Timer Counter", static_cast<double>(m_psc.Reg(CpmPSC::IRSDR).value & 0xFF), "",
+                               m_psc.MakeLinkAddress(FullId(IDC_TIMER))};
     if (m_pulse16.IsChecked()) {
         ShowTime(IDC_PULSE, PulseSeconds(), ipb > 0 ? nullptr : "n/a", &m_pulse);
-        if (ipb > 0)
-            m_psc.SetDerivation(FullId(IDC_PULSE),
-                                {"{SIR Timer Counter} / {IP Bus Clock}",
-                                 {{"SIR Timer Counter", static_cast<double>(m_psc.Reg(CpmPSC::IRSDR).value & 0xFF), "",
-                                   m_psc.MakeLinkAddress(FullId(IDC_TIMER))},
-                                  {"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)}},
-                                 ""});
+        m_psc.SetDerivation(FullId(IDC_PULSE),
+                            ipb > 0 ? Derivation{"{SIR Timer Counter} / {IP Bus Clock}",
+                                                 {timer, {"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)}},
+                                                 ""}
+                                    : ReasonDerivation(0, "no pulse width without an IP bus clock", {timer}, "s"));
     } else {
         ShowText(IDC_PULSE, "3/16 bit", &m_pulse);
-        m_psc.ClearDerivation(FullId(IDC_PULSE));
+        m_psc.SetDerivation(FullId(IDC_PULSE),
+                            ReasonDerivation(3.0 / 16.0, "the pulse is forced to 3/16 of a bit",
+                                             {{"SIR pulse is 3/16 bit", 1, "", m_psc.MakeLinkAddress(FullId(IDC_PULSE_3_16))}},
+                                             "bit"));
     }
 }
 
@@ -370,33 +402,42 @@ void CPscIrdaPage::Recalculate()
 {
     float src = 0;
     const bool internal = Source(src);
-    if (internal)
+    const std::string srcLink = CpmCDM::LinkTo(m_ext.IsChecked() ? CpmCDM::IDC_FD : CpmCDM::IDC_MCLK);
+    const DerivationTerm source{"Source Clock", src, "Hz", srcLink};
+    const DerivationTerm divider{"IrDA Clock Divider", static_cast<double>(m_divider.GetRegisterValue()), "",
+                                 m_psc.MakeLinkAddress(FullId(IDC_DIVIDER))};
+    const DerivationTerm modeDivider{"Divider", static_cast<double>(ModeDivider()), "",
+                                     m_psc.MakeLinkAddress(FullId(IDC_MODE_DIVIDER))};
+    if (internal) {
         ShowFrequency(IDC_SOURCE, src);
-    else
+        m_psc.SetDerivation(FullId(IDC_SOURCE),
+                            {"{" + std::string(m_ext.IsChecked() ? "Fractional Divider Clock" : "MCLK") + "}",
+                             {{m_ext.IsChecked() ? "Fractional Divider Clock" : "MCLK", src, "Hz", srcLink}},
+                             ""});
+    } else {
         ShowText(IDC_SOURCE, "Ext. pin");
+        m_psc.SetDerivation(FullId(IDC_SOURCE),
+                            ReasonDerivation(0, "the IrDA clock comes from the PSC6_3 pin, as the clock module selects",
+                                             {}, "Hz"));
+    }
     const char* zero = internal ? "OFF" : "Ext-derived";
     const float irda = IrdaClockHz();
     ShowFrequency(IDC_IRDA_CLK, irda, zero, &m_irdaClk);
     ShowFrequency(IDC_MODE_FREQ, ModeFrequencyHz(), zero, &m_modeFreq);
-    if (irda > 0) {
-        const std::string srcLink = CpmCDM::LinkTo(m_ext.IsChecked() ? CpmCDM::IDC_FD : CpmCDM::IDC_MCLK);
-        m_psc.SetDerivation(FullId(IDC_IRDA_CLK),
-                            {"{Source Clock} / {IrDA Clock Divider}",
-                             {{"Source Clock", src, "Hz", srcLink},
-                              {"IrDA Clock Divider", static_cast<double>(m_divider.GetRegisterValue()), "",
-                               m_psc.MakeLinkAddress(FullId(IDC_DIVIDER))}},
-                             ""});
-        m_psc.SetDerivation(FullId(IDC_MODE_FREQ),
-                            {"{Source Clock} / {IrDA Clock Divider} / {Divider}",
-                             {{"Source Clock", src, "Hz", srcLink},
-                              {"IrDA Clock Divider", static_cast<double>(m_divider.GetRegisterValue()), "",
-                               m_psc.MakeLinkAddress(FullId(IDC_DIVIDER))},
-                              {"Divider", static_cast<double>(ModeDivider()), "",
-                               m_psc.MakeLinkAddress(FullId(IDC_MODE_DIVIDER))}},
-                             ""});
+    if (!internal) {
+        const Derivation ext = ReasonDerivation(0, "derived from the external clock on the PSC6_3 pin", {}, "Hz");
+        m_psc.SetDerivation(FullId(IDC_IRDA_CLK), ext);
+        m_psc.SetDerivation(FullId(IDC_MODE_FREQ), ext);
+    } else if (m_divider.GetRegisterValue() < 2) {
+        const Derivation off = ReasonDerivation(0, "an IrDA Clock Divider below 2 gives no clock", {divider}, "Hz");
+        m_psc.SetDerivation(FullId(IDC_IRDA_CLK), off);
+        m_psc.SetDerivation(FullId(IDC_MODE_FREQ), off);
     } else {
-        m_psc.ClearDerivation(FullId(IDC_IRDA_CLK));
-        m_psc.ClearDerivation(FullId(IDC_MODE_FREQ));
+        m_psc.SetDerivation(FullId(IDC_IRDA_CLK), {"{Source Clock} / {IrDA Clock Divider}", {source, divider}, ""});
+        m_psc.SetDerivation(FullId(IDC_MODE_FREQ),
+                            ModeDivider() ? Derivation{"{Source Clock} / {IrDA Clock Divider} / {Divider}",
+                                                       {source, divider, modeDivider}, ""}
+                                          : ReasonDerivation(0, "a divider of 0 gives no clock", {modeDivider}, "Hz"));
     }
 }
 

@@ -277,7 +277,9 @@ void CpmCDM::DeclareForm(FormBuilder& f)
                 f.Check(IDC_MCLK_ENABLE + i, m_mclkEnable[k], kPsc[i], R(MCLK_PSC1 + i), 0);
                 f.Number(IDC_MCLK_DIVIDER + i, m_mclkDivider[k], "F_SYSTEM divider <1..512>", R(MCLK_PSC1 + i), 7, 15,
                          {.offset = 1, .min = 0, .max = 511, .spin = true, .width = 4});
-                f.Computed(IDC_MCLK + i, "MCLK Frequency", {}, "MHz");
+                // The row's PSC names the value in --report: "PSC1 MCLK Frequency".
+                f.Computed(IDC_MCLK + i, "MCLK Frequency", {}, "MHz").caption =
+                    std::string(kPsc[i], 4) + " MCLK Frequency";
             });
         }
     });

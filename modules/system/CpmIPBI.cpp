@@ -111,7 +111,9 @@ std::array<std::string, CpmIPBI::kWindowCount> CpmIPBI::CheckWindows(const Windo
         const Window& win = windows[static_cast<size_t>(w)];
         if (!win.active)
             continue;
-        if (win.start > win.end) {
+        // The address map is 32 bits wide, so a window whose end passes 0xFFFFFFFF wraps below
+        // its start; the ends are 64-bit here (a 4 GB window at 0 ends at 0xFFFFFFFF exactly).
+        if (win.start > win.end || win.end > 0xFFFFFFFFull) {
             out[static_cast<size_t>(w)] =
                 StrFormat("Memory space '%s' is invalid, stop address is lower than start address", WindowName(w));
             continue;

@@ -133,6 +133,28 @@ void CpmSTARTUP_BOOT::Recalculate()
     const Space s = BootSpace();
     SetControlText(IDC_ROM_START, StrFormat("0x%08X", s.start));
     SetControlText(IDC_ROM_END, StrFormat("0x%08X", s.end));
+    // Where the range comes from: the top megabyte, the address map's CS0 window or the
+    // custom space, the start rounded down and the end up to 64 KB.
+    const auto* ipbi = dynamic_cast<const CpmIPBI*>(FindModule(m_doc, "IPBI", "IPBI"));
+    if (!Relocates() || ((Reg(USE_CS0_IPBI).value & kFlag) && !ipbi)) {
+        const char* why = Relocates() ? "the boot-high default: there is no address map"
+                                      : "the boot-high default: the top megabyte of the boot chip select";
+        SetDerivation(IDC_ROM_START, ReasonDerivation(s.start, why));
+        SetDerivation(IDC_ROM_END, ReasonDerivation(s.end, why));
+    } else {
+        const bool fromMap = (Reg(USE_CS0_IPBI).value & kFlag) != 0;
+        const std::string link =
+            fromMap ? "ormix:IPBI/IPBI" : MakeLinkAddress(IDC_CUSTOM_START);
+        const uint32_t start = fromMap ? ipbi->Reg(CpmIPBI::CS0_START).value : Reg(CS0_START).value;
+        const uint32_t end = fromMap ? ipbi->Reg(CpmIPBI::CS0_STOP).value : Reg(CS0_STOP).value;
+        const std::string where = fromMap ? "CS0 " : "Custom CS0 ";
+        SetDerivation(IDC_ROM_START, {"{" + where + "Start} * 65536", {{where + "Start", static_cast<double>(start & 0xFFFF), "", link}},
+                                      "the low 16 bits cleared"});
+        SetDerivation(IDC_ROM_END, {"{" + where + "End} * 65536 + 65535",
+                                    {{where + "End", static_cast<double>(end & 0xFFFF), "",
+                                      fromMap ? link : MakeLinkAddress(IDC_CUSTOM_END)}},
+                                    "the low 16 bits set"});
+    }
 }
 
 void CpmSTARTUP_BOOT::CheckConsistency()

@@ -42,6 +42,19 @@ TEST(BatchLibraries, BatchModesLoadNoWidgetsGuiNetworkDbusOrGl)
     TempDir dir;
     const fs::path project = dir / "fennick";
     fs::copy(fs::path(ORMIX_SOURCE_DIR) / "examples" / "fennick", project, fs::copy_options::recursive);
+    // A second project that differs, so that --compare has something to print.
+    const fs::path other = dir / "other";
+    fs::copy(project, other, fs::copy_options::recursive);
+    {
+        const fs::path header = other / "ApplicationConfig" / "appconfig.h";
+        std::stringstream text;
+        text << std::ifstream(header).rdbuf();
+        std::string s = text.str();
+        const size_t at = s.find("0x00002046U"); // XLARB_CONFIG_INIT
+        ASSERT_NE(at, std::string::npos);
+        s.replace(at, 11, "0x00002047U");
+        std::ofstream(header, std::ios::trunc) << s;
+    }
     const struct {
         std::vector<std::string> args;
         int stream; // the stream whose first write holds the program
@@ -50,6 +63,8 @@ TEST(BatchLibraries, BatchModesLoadNoWidgetsGuiNetworkDbusOrGl)
         {{"--check", "--json", project.string()}, 1},
         {{"--report", "--json", project.string()}, 1},
         {{"--diff", project.string()}, 1},
+        {{"--settings", "--json", project.string()}, 1},
+        {{"--compare", project.string(), other.string()}, 1},
         {{"/reprocess", project.string()}, 2},
     };
     for (const auto& mode : kModes) {

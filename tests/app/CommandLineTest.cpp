@@ -32,6 +32,13 @@ TEST(CommandLine, SwitchesAndPath)
         EXPECT_EQ(cl.check, c.check) << what;
         EXPECT_EQ(cl.json, c.json) << what;
     }
+    // --compare takes the two paths in order; --settings one, like the other modes.
+    const CommandLine compare = CommandLine::Parse({"--compare", "old", "--json", "new dir"});
+    EXPECT_TRUE(compare.compare && compare.json && compare.Headless());
+    EXPECT_EQ(compare.paths, (std::vector<std::string>{"old", "new dir"}));
+    EXPECT_EQ(compare.projectPath, "old");
+    EXPECT_TRUE(CommandLine::Parse({"--SETTINGS", "h.h"}).settings);
+    EXPECT_TRUE(CommandLine::Parse({"--settings"}).Headless());
     EXPECT_TRUE(CommandLine::Parse({"--help"}).help);
     EXPECT_TRUE(CommandLine::Parse({"/?"}).help);
     EXPECT_TRUE(CommandLine::Parse({"--version"}).version);

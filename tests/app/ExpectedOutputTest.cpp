@@ -62,6 +62,7 @@ TEST_F(ExpectedOutput, BatchModesOnTheExample)
         {{"--report"}, "report.txt", 0},
         {{"--report", "--json"}, "report.json", 0},
         {{"--diff"}, "diff.txt", -1},
+        {{"--settings"}, "settings.txt", 0},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.args);

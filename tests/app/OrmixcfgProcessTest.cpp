@@ -272,7 +272,7 @@ TEST(Check, ReportsWithoutTouchingAnything)
         size_t i = 0;
         for (const QJsonValue& w : warnings) {
             const QJsonObject o = w.toObject();
-            for (const char* key : {"module", "id", "text", "link"})
+            for (const char* key : {"module", "id", "text", "link", "included"})
                 EXPECT_TRUE(o.contains(key)) << key;
             ASSERT_LT(i, lines.size());
             EXPECT_EQ(lines[i++], o["module"].toString().toStdString() + ": " + o["text"].toString().toStdString());
@@ -452,4 +452,29 @@ TEST(Diff, ExitCodesAndAPatchThatGivesTheRegeneratedHeader)
     EXPECT_EQ(WithoutBannerDate(patched), WithoutBannerDate(ReadFileBytes(HeaderOf(project))));
 
     EXPECT_EQ(RunOrmixcfg({"--diff", (dir / "missing").string()}).exitCode, 2);
+}
+
+TEST(Diff, ARefusedSaveExitsWith2AsTheHelpSays)
+{
+    TempDir dir("diffrefused");
+    const fs::path project = CopyExample(dir);
+    std::string text = ReadFileBytes(HeaderOf(project));
+    // A parking field that no list item has: the arbiter refuses the save.
+    text = std::regex_replace(text, std::regex("#define XLARB_CONFIG_INIT +0x[0-9A-F]+U"), "#define XLARB_CONFIG_INIT 0x00002026U");
+    WriteFileBytes(HeaderOf(project), text);
+    const auto before = Snapshot(project);
+    ProcessResult refused = RunOrmixcfg({"--diff", project.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("holds a value none of its items has"), std::string::npos) << refused.err;
+    EXPECT_EQ(Snapshot(project), before);
+
+    // The --diff entry of --help names both causes of exit 2.
+    const std::string help = RunOrmixcfg({"--help"}).out;
+    const size_t at = help.find("  --diff ");
+    ASSERT_NE(at, std::string::npos) << help;
+    const size_t next = help.find("\n  --", at + 1);
+    const std::string entry = help.substr(at, next - at);
+    EXPECT_NE(entry.find("2: cannot open"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("refuses the save"), std::string::npos) << entry;
 }

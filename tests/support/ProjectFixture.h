@@ -10,14 +10,17 @@
 
 class TestProject {
 public:
-    // cfg: architecture file lines; body: header text after the chip and clock lines.
+    // cfg: architecture file lines; body: header text after the chip and clock lines (a body
+    // with its own APPCFG_EXTCLK line replaces the 33 MHz one).
     TestProject(const std::string& cfg, const std::string& body, const std::string& chip = "Quorix",
                 const std::string& prefix = "proj")
         : m_dir(prefix)
     {
         WriteFileBytes(m_dir / (chip + ".cfg"), cfg);
         const std::string macro = chip == "QuorixB" ? "APPCFG_QUORIXB" : "APPCFG_QUORIX";
-        WriteFileBytes(HeaderPath(), "#define " + macro + "\n#define APPCFG_EXTCLK 33000000L\n" + body);
+        const bool ownClock = body.find("#define APPCFG_EXTCLK ") != std::string::npos;
+        WriteFileBytes(HeaderPath(),
+                       "#define " + macro + "\n" + (ownClock ? "" : "#define APPCFG_EXTCLK 33000000L\n") + body);
         doc.SetProgramFolder(m_dir.str() + "/");
         doc.SetSecondary(true);
         opened = doc.OpenProject((m_dir / "p").string());

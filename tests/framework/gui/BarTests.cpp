@@ -72,6 +72,23 @@ TEST(WarningsBar, ListsWarningsOfIncludedModulesAndKeepsTheSelection)
     EXPECT_EQ(w->List()->selectedItems().front(), w->List()->topLevelItem(0));
 }
 
+TEST(WarningsBar, IncludingAModuleShowsTheWarningsItRaisedAllAlong)
+{
+    // D raises its warning whether or not it is included; the list follows the included mark.
+    GuiProject p("#define D_COUNT_INIT 0x40U\n");
+    CBarWarnView* w = p.frame->WarnView();
+    p.Idle();
+    EXPECT_EQ(Rows(w), (std::vector<std::string>{"B: Count too high", "D: Count too high"}));
+    for (bool included : {false, true, false}) {
+        p.ClickMark("D");
+        ASSERT_EQ(p.M("D")->IsIncluded(), included);
+        p.Idle();
+        ASSERT_EQ(p.doc.Warnings().size(), 2u) << "the warning stays raised";
+        EXPECT_EQ(Rows(w), included ? (std::vector<std::string>{"B: Count too high", "D: Count too high"})
+                                    : (std::vector<std::string>{"B: Count too high"}));
+    }
+}
+
 TEST(WarningsBar, RebuildsOnceAtTheIdleStep)
 {
     GuiProject p;

@@ -7,6 +7,7 @@
 #include "modules/pins/CpmGPIO.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -69,6 +70,55 @@ TEST(Gpt, ComputationsFromTimesAndCounts)
         EXPECT_FLOAT_EQ(r.pulseWidth, c.pulse) << c.what;
         EXPECT_EQ(r.offText, c.offText) << c.what;
         EXPECT_EQ(r.onOffText, c.onOff) << c.what;
+    }
+}
+
+TEST(Gpt, DisplaysAtTheRealClocks)
+{
+    // In single precision at every real crystal and both IP bus dividers.
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        TestProject p(std::string(kCdm) + "GPT0 GPT NONE -\n", c.Header() + "#define GPT0_MODSEL_INIT 0x04U\n");
+        auto* t = p.Get<CpmGPT>("GPT0");
+        ASSERT_NE(t, nullptr);
+        const float ipb = c.ipb * 1000000.0f;
+        for (int mode = CpmGPT::MODE_OUTPUT_COMPARE; mode <= CpmGPT::MODE_WATCHDOG; ++mode)
+            for (uint32_t prescaler : {1u, 2u, 25u, 27u, 50u, 54u, 66u, 100u, 3333u, 65536u})
+                for (uint32_t count : {1u, 1000u, 33333u, 65535u, 65536u})
+                    for (uint32_t pulse : {1u, 3u, 256u})
+                        for (uint32_t on : {0u, 250u}) {
+                            t->Reg(CpmGPT::MODSEL).value = static_cast<uint32_t>(std::min(mode, 4));
+                            t->Reg(CpmGPT::CNTRL).value = mode == CpmGPT::MODE_WATCHDOG ? 0x80 : 0;
+                            t->Reg(CpmGPT::PRESCL).value = prescaler & 0xFFFF;
+                            t->Reg(CpmGPT::CNT).value = count & 0xFFFF;
+                            t->Reg(CpmGPT::OCPW).value = pulse & 0xFF;
+                            t->Reg(CpmGPT::WIDTH).value = on;
+                            t->Recalculate();
+                            const float inc = ipb / static_cast<float>(prescaler);
+                            const uint32_t cc = mode == CpmGPT::MODE_PWM ? count % 65536 : count;
+                            const float f = cc >= 1 && cc <= 65536 ? inc / static_cast<float>(cc) : 0.0f;
+                            const float period = f != 0 ? 1.0f / f : 0.0f;
+                            const float freq = mode <= CpmGPT::MODE_CPU ? f : 0.0f;
+                            const float width = static_cast<float>(pulse) / ipb;
+                            SCOPED_TRACE(::testing::Message() << "mode " << mode << " prescaler " << prescaler
+                                                              << " count " << count << " pulse " << pulse << " on " << on);
+                            ASSERT_EQ(t->ControlText(CpmGPT::IDC_INC_FREQ), ExpectedFrequencyText(inc));
+                            ASSERT_EQ(t->ControlText(CpmGPT::IDC_PERIOD), ExpectedTimeText(period));
+                            ASSERT_EQ(t->ControlText(CpmGPT::IDC_FREQ), ExpectedFrequencyText(freq));
+                            ASSERT_EQ(t->ControlText(CpmGPT::IDC_PULSE_WIDTH), ExpectedTimeText(width));
+                            const int off = static_cast<int>(cc) - static_cast<int>(on);
+                            std::string onOff;
+                            if (on == 0)
+                                onOff = "Always \"OFF\"";
+                            else if (off <= 0)
+                                onOff = "Always \"ON\"";
+                            else if (f == 0)
+                                onOff = "n/a";
+                            else
+                                onOff = ExpectedTimeText(static_cast<float>(on) / inc) + " / "
+                                    + ExpectedTimeText(static_cast<float>(off) / inc);
+                            ASSERT_EQ(t->ControlText(CpmGPT::IDC_ON_OFF_TIMES), onOff);
+                        }
     }
 }
 
@@ -291,6 +341,23 @@ TEST(Slt, FrequencyAndRollOverAtBothEndsOfTheCount)
     EXPECT_NEAR(CpmSLT::Compute(66, 16777215).frequency, 3.934f, 0.001f);
     EXPECT_NEAR(CpmSLT::Compute(66, 16777215).rollOver, 0.2542f, 0.0001f);
     EXPECT_EQ(CpmSLT::Compute(0, 66000).rollOver, 0.0f);
+}
+
+TEST(Slt, FrequencyAndRollOverAtTheRealClocks)
+{
+    // F = IPB x 1 000 000 / c and 1 / f, in single precision.
+    for (const RealClock& c : RealClocks()) {
+        TestProject p(std::string(kCdm) + "SLT0 SLT NONE -\n", c.Header());
+        auto* slt = p.Get<CpmSLT>("SLT0");
+        for (uint32_t count : {256u, 1000u, 25000u, 27000u, 33333u, 50000u, 54000u, 66667u, 133333u, 1000000u, 16777215u}) {
+            slt->Reg(CpmSLT::TCOUNT).value = count;
+            slt->Recalculate();
+            const float f = c.ipb * 1000000.0f / static_cast<float>(count);
+            EXPECT_EQ(slt->ControlText(CpmSLT::IDC_FREQ), ExpectedFrequencyText(f)) << c.Name() << " " << count;
+            EXPECT_EQ(slt->ControlText(CpmSLT::IDC_ROLL_OVER), ExpectedTimeText(1.0f / f)) << c.Name() << " " << count;
+            EXPECT_EQ(slt->CheckDerivations(), std::vector<std::string>{}) << c.Name() << " " << count;
+        }
+    }
 }
 
 TEST(Slt, InterruptRowsSummaryAndATypedCountBelowTheRange)

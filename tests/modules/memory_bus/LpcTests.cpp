@@ -7,6 +7,7 @@
 #include "modules/pins/CpmGPIO.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 
 #include <gtest/gtest.h>
 
@@ -170,5 +171,26 @@ TEST(LpcHeader, BootChipSelectIsNeverWrittenAndOptionsRoundTrip)
         CModuleBase* b = FindModule(&again.doc, "LPC", kind);
         for (int i = 0; i < a->RegisterCount(); ++i)
             EXPECT_EQ(b->Reg(i).value, a->Reg(i).value) << a->Reg(i).name;
+    }
+}
+
+TEST(LpcWaits, ClockCountsAtTheRealClocks)
+{
+    // The wait displays are counts of bus clocks, not times: at every real crystal each
+    // page shows the counts, whatever the clock.
+    for (const RealClock& c : RealClocks()) {
+        TestProject p(kCfg, c.Header() + "#define LPC_CS1_INIT 0x01301020U\n#define LPC_CS2_INIT 0x02FF1030U\n"
+                                         "#define LPC_CS3_INIT 0x00071010U\n");
+        auto* cs = p.Get<L>("LPC", "LPC_CS");
+        p.doc.ValidateAll(true);
+        for (int page = 0; page < 9; ++page) {
+            const uint32_t w = cs->Reg(page).value;
+            const uint32_t x = (w >> 16) & 0xFF, pp = w >> 24, both = pp * 256 + x;
+            const uint32_t type = (w >> 4) & 3;
+            const uint32_t rd = type == 3 ? both : x;
+            const uint32_t wr = type == 0 ? x : type == 1 ? pp : both;
+            EXPECT_EQ(cs->ControlText(L::PageId(page, L::IDC_READ_CLKS)), std::to_string(rd)) << c.Name() << " " << page;
+            EXPECT_EQ(cs->ControlText(L::PageId(page, L::IDC_WRITE_CLKS)), std::to_string(wr)) << c.Name() << " " << page;
+        }
     }
 }

@@ -84,13 +84,16 @@ TEST(Pci, DisabledInThePinMultiplexer)
     p.doc.ValidateAll(true);
     EXPECT_FALSE(HasWarning(p, kDisabled));
 
-    // No multiplexer: nothing to check. A controller the project leaves out is not warned about.
+    // No multiplexer: nothing to check. A controller the project leaves out raises its warning
+    // all the same; the warnings list shows it only with every module's warnings.
     TestProject alone("PCI PCI NONE -\n", "#define PCI_COMMAND_INIT 0x0006U\n");
     alone.doc.ValidateAll(true);
     EXPECT_FALSE(HasWarning(alone, kDisabled));
     TestProject unused("GPIO GPIO NONE -\nPCI PCI NONE -\n", "#define GPIO_PORT_CONFIG_INIT 0x00008000U\n");
     unused.doc.ValidateAll(true);
-    EXPECT_FALSE(HasWarning(unused, kDisabled));
+    EXPECT_TRUE(HasWarning(unused, kDisabled));
+    EXPECT_TRUE(unused.doc.ShownWarnings(false).empty());
+    EXPECT_EQ(unused.doc.ShownWarnings(true).size(), 1u);
 }
 
 TEST(PciHeader, WriteCombineOnlyOnQuorixB)

@@ -1,14 +1,21 @@
 // SDRAM register derivation, the memory database and the controller module.
 #include "modules/memory_bus/CpmSDRAM.h"
+#include "modules/memory_bus/dialogs/SdramCreateDlg.h"
 #include "modules/memory_bus/SdramDatabase.h"
 #include "modules/system/CpmIPBI.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
+
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -76,6 +83,94 @@ TEST(SdramDerivation, FormulasOverPartsAndClocks)
     }
 }
 
+namespace part71 {
+
+// The register derivation, written out; double precision, trunc toward zero.
+struct Result {
+    bool ok = false;
+    SdramRegisters regs;
+    std::string message;
+};
+
+Result Derive(const SdramSpeedRecord& r, bool ddr, int rows, bool quorixB)
+{
+    Result out;
+    const double c = r.speed * 0.001, cas = r.cas;
+    if (ddr ? (cas != 2 && cas != 2.5) : (cas != 2 && cas != 3)) {
+        out.message = ddr ? "CAS Latency must be 2 or 2.5 for DDR memories" : "CAS Latency must be 2 or 3 for SDR memories";
+        return out;
+    }
+    const long bwt2rwp = static_cast<long>(std::trunc(c * r.tWR + (ddr ? 5 : 8))) + 1;
+    const long srd2rwp = static_cast<long>(std::trunc(c * r.tHZ + cas + (ddr ? 5.5 : 10) - r.tDQSSmin - 1)) + 1;
+    const long swt2rwp = static_cast<long>(std::trunc(c * r.tWR + (ddr ? 1 : 0))) + 1;
+    const long readLatency = ddr ? (cas == 2 ? 6 : 7) : static_cast<long>(std::trunc(cas));
+    const long modeCas = ddr ? (cas == 2 ? 2 : 6) : static_cast<long>(std::trunc(cas));
+    const long writeLatency = ddr ? 3 : 0, burstRead = ddr ? 4 : 8;
+    const long act2rw = static_cast<long>(std::trunc(c * r.tRCD - 1)) + 1;
+    const long ref2act = static_cast<long>(std::trunc(c * r.tRFC - 1)) + 1;
+    const long refInterval = -1 - static_cast<long>(std::trunc(-(r.tREF / rows) * r.speed * 1000 / 64));
+    const struct {
+        long v, max;
+        const char* message;
+    } checks[] = {
+        {bwt2rwp, 15, "'bwt2rwp' parameter gets out of range, tWR is too high"},
+        {srd2rwp, 15, "'srd2rwp' parameter gets out of range, tHZ is perhaps too high (or tDQSSmin bad)"},
+        {swt2rwp, quorixB ? 15 : 7, "'swt2rwp' parameter gets out of range, tWR is too high"},
+        {act2rw, 7, "'act2rw' parameter gets out of range, tRCD is too high"},
+        {ref2act, 15, "'ref2act' parameter gets out of range, tRFC is too high"},
+        {refInterval, 63, "'ref_interval' parameter gets out of range, tREF is too high for given number of rows"},
+    };
+    for (const auto& k : checks)
+        if (k.v < 0 || k.v > k.max) {
+            out.message = k.message;
+            return out;
+        }
+    auto u = [](long v) { return static_cast<uint32_t>(v); };
+    out.regs.config1 = u(srd2rwp) << 28 | u(swt2rwp) << 24 | u(readLatency) << 20 | u(act2rw) << 16 | u(act2rw) << 12
+        | u(ref2act) << 8 | u(writeLatency) << 4;
+    out.regs.config2 = u(burstRead) << 28 | u(bwt2rwp) << 24 | u(srd2rwp) << 20 | 0x00070000u;
+    out.regs.control = 0x50400000u | u(refInterval) << 16 | (ddr ? 0x20000000u : 0u) | (rows > 4096 ? 0x01000000u : 0u);
+    out.regs.mode = u(modeCas) << 6 | 0x000Cu;
+    out.regs.modex = 0;
+    out.ok = true;
+    return out;
+}
+
+} // namespace part71
+
+TEST(SdramDerivation, SpeedsAroundTheRealBusClocks)
+{
+    // The memories a board at each real crystal takes: rated at, just below and just above its
+    // XL bus clock (100, 108, 133.33 and 266.67 MHz), and the usual grades.
+    std::vector<int> speeds = {66, 100, 125, 143, 166, 200};
+    for (long long hz : RealCrystalsHz()) {
+        const float xlb = MakeRealClock(hz, false).xlb;
+        for (int s : {static_cast<int>(std::floor(xlb)), static_cast<int>(std::ceil(xlb))})
+            speeds.push_back(s);
+    }
+    for (int speed : speeds)
+        for (bool ddr : {false, true})
+            for (double cas : {2.0, 2.5, 3.0})
+                for (int rows : {4096, 8192})
+                    for (bool b : {false, true}) {
+                        SdramSpeedRecord r = Record(speed, cas, ddr ? 1 : 0);
+                        const SdramDerivation d = DeriveSdramRegisters(r, ddr, rows, b);
+                        const part71::Result want = part71::Derive(r, ddr, rows, b);
+                        SCOPED_TRACE(::testing::Message() << speed << " MHz " << (ddr ? "DDR" : "SDR") << " CAS " << cas
+                                                          << " rows " << rows << (b ? " QuorixB" : ""));
+                        ASSERT_EQ(d.ok, want.ok) << d.message << " / " << want.message;
+                        if (!want.ok) {
+                            EXPECT_EQ(d.message, want.message);
+                            continue;
+                        }
+                        EXPECT_EQ(d.regs.config1, want.regs.config1);
+                        EXPECT_EQ(d.regs.config2, want.regs.config2);
+                        EXPECT_EQ(d.regs.control, want.regs.control);
+                        EXPECT_EQ(d.regs.mode, want.regs.mode);
+                        EXPECT_EQ(d.regs.modex, want.regs.modex);
+                    }
+}
+
 TEST(SdramDerivation, FailuresNameTheirField)
 {
     SdramSpeedRecord fast = Record(300, 3.0);
@@ -105,6 +200,45 @@ TEST(SdramDerivation, FailuresNameTheirField)
     }
     // ref_interval 31 at 133 MHz, 64 ms, 4096 rows.
     EXPECT_EQ((DeriveSdramRegisters(Record(133, 3.0), false, 4096, false).regs.control >> 16) & 0x3F, 31u);
+}
+
+TEST(SdramCreateDialog, EveryRecordIsCheckedBeforeTheDialogCloses)
+{
+    // The dialog checks the current record on OK; a record the user left earlier must not slip
+    // through either: the database would refuse the whole configuration once the dialog is gone.
+    SdramCreateRequest req;
+    req.records = {Record(133, 3.0), Record(100, 2.5), Record(166, 3.0)}; // SDR: CAS 2.5 cannot be derived
+    SdramDerivation why;
+    EXPECT_EQ(FirstUnderivableRecord(req, false, &why), 1);
+    EXPECT_EQ(why.message, "CAS Latency must be 2 or 3 for SDR memories");
+    req.ddr = true; // DDR takes 2.5 but not 3
+    EXPECT_EQ(FirstUnderivableRecord(req, false, &why), 0);
+    req.ddr = false;
+    req.records[1].cas = 2.0;
+    EXPECT_EQ(FirstUnderivableRecord(req, false), -1);
+
+    TestApp();
+    RecordingUi ui;
+    SdramCreateRequest typed;
+    typed.records = {Record(133, 3.0), Record(100, 2.5), Record(166, 3.0)};
+    CSdramCreateDlg dlg(nullptr, false, typed);
+    dlg.SpeedList()->setCurrentRow(2);
+    dlg.OnOk();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"CAS Latency must be 2 or 3 for SDR memories"});
+    EXPECT_EQ(dlg.SpeedList()->currentRow(), 1) << "the failing record is selected";
+    EXPECT_DOUBLE_EQ(dlg.CasBox()->value(), 2.5);
+    EXPECT_EQ(typed.records.size(), 3u);
+    EXPECT_DOUBLE_EQ(typed.records[1].cas, 2.5) << "nothing taken while the dialog stays open";
+    // Corrected, every record derives and the dialog closes with them.
+    ui.asked.clear();
+    dlg.CasBox()->setValue(2.0);
+    dlg.OnOk();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.asked.empty()) << ui.Texts().front();
+    ASSERT_EQ(typed.records.size(), 3u);
+    EXPECT_DOUBLE_EQ(typed.records[1].cas, 2.0);
+    EXPECT_EQ(FirstUnderivableRecord(typed, false), -1);
 }
 
 TEST(SdramDatabaseFile, ReadsListsSpeedsAndSameAs)
@@ -320,6 +454,22 @@ TEST(Sdram, WarningsForBusClockMappingAndUnsavedEntries)
     t->ChooseSpeed(0);
     EXPECT_EQ(t->Reg(CpmSDRAM::CONFIG1).value, 0xD2322801u);
     ClearUserCopy();
+}
+
+TEST(Sdram, BusClockWarningAtTheRealClocks)
+{
+    // "lower than the XL bus clock (MHz)": a 133 MHz memory is too slow for the 133.33 MHz bus of
+    // a 33.333333 MHz crystal, fast enough for 25 and 27 MHz ones.
+    ClearUserCopy();
+    const std::string busClock = "Memory bus clock is too fast for selected SDRAM mode";
+    for (const RealClock& c : RealClocks())
+        for (const char* speed : {"133 MHz", "100 MHz", "66 MHz"}) {
+            TestProject p(kCfg, c.Header() + "#define SDRAM_MEMCFG \"Board A@" + speed + "\"\n"
+                                             "#define IPBI_SDRAM_CS0_CFG_INIT 0x00000019U\n");
+            SdramWithDatabase(p);
+            p.doc.ValidateAll(true);
+            EXPECT_EQ(HasWarning(p, busClock), static_cast<float>(std::atoi(speed)) < c.xlb) << c.Name() << " " << speed;
+        }
 }
 
 TEST(SdramHeader, RoundTripKeepsRegistersAndTheChoice)

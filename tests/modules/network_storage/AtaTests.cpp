@@ -6,6 +6,7 @@
 #include "NetStoreFixture.h"
 #include "OrmixcfgRun.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "TempDir.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using ata::Family;
 
@@ -61,6 +64,96 @@ TEST(AtaTiming, CountsOverClocksAndModes)
     for (const Case& c : cases)
         EXPECT_EQ(CountOf(c.family, c.mode, c.param, c.mhz, c.added), c.count)
             << ata::FamilyName(c.family) << c.mode << " " << c.param << " @" << c.mhz << " +" << c.added;
+}
+
+namespace part81 {
+
+// The tables and arithmetic, written out here so that the module is compared with the
+// Part and not with itself.
+struct Time {
+    int ns[5];
+    bool maximum;
+};
+// PIO: t0, t1, t2(8), t2(16), t2i, t4, ta.
+const Time kPio[] = {{{600, 383, 240, 180, 120}, false}, {{70, 50, 30, 30, 25}, false},
+                     {{290, 290, 290, 80, 70}, false},  {{165, 125, 100, 80, 70}, false},
+                     {{0, 0, 0, 70, 25}, false},        {{30, 20, 15, 10, 10}, false},
+                     {{35, 35, 35, 35, 35}, false}};
+// MDMA: t0, td, th, tj, tkw, tm, tn.
+const Time kMdma[] = {{{480, 150, 120}, false}, {{215, 80, 70}, false}, {{20, 15, 10}, false}, {{20, 5, 5}, false},
+                      {{215, 50, 25}, false},   {{50, 30, 25}, false},  {{15, 10, 10}, false}};
+// UDMA: tcyc, t2cyc, tds, tdh, tdvs, tdvh, tfs, tli, tmli, taz, tzah, tenv, tsr, trfs, trp, tack, tss.
+const Time kUdma[] = {{{112, 73, 54}, false},  {{240, 160, 120}, false}, {{15, 10, 7}, false},    {{5, 5, 5}, false},
+                      {{70, 48, 30}, false},   {{6, 6, 6}, false},       {{230, 200, 170}, true}, {{150, 150, 150}, true},
+                      {{20, 20, 20}, false},   {{10, 10, 10}, true},     {{20, 20, 20}, false},   {{70, 70, 70}, true},
+                      {{50, 30, 20}, true},    {{75, 70, 60}, true},     {{160, 125, 100}, false}, {{20, 20, 20}, false},
+                      {{50, 50, 50}, false}};
+
+// "g = f x 0.001 rounded to a 32-bit float": the product is rounded, not the constant.
+float G(float mhz)
+{
+    return static_cast<float>(static_cast<double>(mhz) * 0.001);
+}
+
+uint32_t Clocks(int ns, float g, bool maximum, uint32_t added)
+{
+    const float product = static_cast<float>(ns) * g;
+    if (maximum) {
+        const auto n = static_cast<uint32_t>(std::trunc(product));
+        return n == 0 ? 1 : n;
+    }
+    return static_cast<uint32_t>(std::trunc(product + 1.0)) + added;
+}
+
+uint32_t Byte(uint32_t n)
+{
+    return n > 255 ? 255 : n;
+}
+
+uint32_t Pack(uint32_t b3, uint32_t b2, uint32_t b1, uint32_t b0)
+{
+    return Byte(b3) << 24 | Byte(b2) << 16 | Byte(b1) << 8 | Byte(b0);
+}
+
+// The registers of one mode, in the order of the register table.
+std::vector<uint32_t> Registers(Family f, int mode, float mhz, uint32_t added)
+{
+    const float g = G(mhz);
+    std::vector<uint32_t> n;
+    if (f == Family::PIO) {
+        for (const Time& t : kPio)
+            n.push_back(Clocks(t.ns[mode], g, false, added));
+        return {Pack(n[0], n[2], n[3], n[4]), Pack(n[5], n[1], n[6], 0)};
+    }
+    if (f == Family::MDMA) {
+        for (const Time& t : kMdma)
+            n.push_back(Clocks(t.ns[mode], g, false, 0));
+        return {Pack(n[0], n[1], n[4], n[5]), Pack(n[2], n[3], n[6], 0)};
+    }
+    for (const Time& t : kUdma)
+        n.push_back(Clocks(t.ns[mode], g, t.maximum, 0));
+    return {Pack(n[1], n[0], n[2], n[3]), Pack(n[4], n[5], n[6], n[7]), Pack(n[8], n[9], n[11], n[12]),
+            Pack(n[16], n[13], n[14], n[15]), Pack(n[10], 0, 0, 0)};
+}
+
+} // namespace part81
+
+TEST(AtaTiming, EveryRegisterAtTheRealClocksAsThePartComputesIt)
+{
+    // The IP bus clocks of the real crystals, and the clocks users type into the calculators.
+    std::vector<float> clocks;
+    for (const RealClock& c : RealClocks())
+        clocks.push_back(c.ipb);
+    for (float mhz : {33.333333f, 66.666666f, 133.333333f, 33.333f, 66.667f, 133.33f, 50.0f, 54.0f, 100.0f})
+        clocks.push_back(mhz);
+    for (float mhz : clocks)
+        for (Family f : {Family::PIO, Family::MDMA, Family::UDMA})
+            for (int mode = 0; mode < ata::ModeCount(f); ++mode)
+                for (uint32_t added : {0u, 3u})
+                    EXPECT_EQ(ata::Compute(f, mode, mhz, added).regs, part81::Registers(f, mode, mhz, added))
+                        << ata::FamilyName(f) << " mode " << mode << " at " << mhz << " MHz +" << added;
+    // The issue's case: 66.666664 MHz (33.333333 MHz crystal, IP bus = XL bus / 2).
+    EXPECT_EQ(ata::Compute(Family::PIO, 0, MakeRealClock(33333333, false).ipb, 0).regs[0], 0x28140B01u);
 }
 
 TEST(AtaTiming, PackingAndTheRegisterLimit)
@@ -149,6 +242,25 @@ TEST(AtaModule, RecalculateWritesEveryModesRegisters)
     EXPECT_EQ(std::string(a->Reg(CpmATA::TimingRegister(Family::MDMA, 2) + 1).name), "MDMA2_MODE2");
 }
 
+TEST(AtaModule, TimingRegistersAtEveryRealClock)
+{
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        TestProject p(kNetCfg, c.Header() + "#define ATA_PIO_ADDEDCOUNT 1\n");
+        auto* a = p.Get<CpmATA>("ATA", "ATA");
+        ASSERT_NE(a, nullptr);
+        p.doc.ValidateAll(true);
+        EXPECT_FLOAT_EQ(a->IpbMHz(), c.ipb);
+        for (Family f : {Family::PIO, Family::MDMA, Family::UDMA})
+            for (int mode = 0; mode < ata::ModeCount(f); ++mode) {
+                const auto want = part81::Registers(f, mode, c.ipb, f == Family::PIO ? 1 : 0);
+                for (size_t r = 0; r < want.size(); ++r)
+                    EXPECT_EQ(a->Reg(CpmATA::TimingRegister(f, mode) + static_cast<int>(r)).value, want[r])
+                        << a->Reg(CpmATA::TimingRegister(f, mode) + static_cast<int>(r)).name;
+            }
+    }
+}
+
 TEST(AtaModule, ClampWarningNamesModeAndParameter)
 {
     // Hold states that push only PIO mode 0's t0 past 255.
@@ -188,9 +300,13 @@ TEST(AtaModule, ChipSelectLineAndWarning)
     EXPECT_EQ(FindWarning(p, a, CpmATA::IDC_GPIO_LINE), nullptr);
     EXPECT_TRUE(Contains(a->ControlText(CpmATA::IDC_GPIO_LINE), "configuration: ATA chip selects 0,1 on GPT0 and GPT1 pins"));
 
-    // A project that does not use the ATA interface is not warned.
+    // A project that does not include the ATA module: the warning is raised all the same and
+    // left out of the list until every module's warnings are shown.
     TestProject none(kNetCfg, "");
-    EXPECT_EQ(FindWarning(none, none.Get<CpmATA>("ATA", "ATA"), CpmATA::IDC_GPIO_LINE), nullptr);
+    const WarningEntry* unused = FindWarning(none, none.Get<CpmATA>("ATA", "ATA"), CpmATA::IDC_GPIO_LINE);
+    ASSERT_NE(unused, nullptr);
+    EXPECT_FALSE(IsWarningShown(*unused, false));
+    EXPECT_TRUE(IsWarningShown(*unused, true));
 }
 
 TEST(AtaModule, DetectionItemsFollowTheModes)
@@ -330,4 +446,37 @@ TEST(NetworkStorageCommandLine, CheckReprocessAndSelfTest)
     EXPECT_TRUE(Contains(h, "#define ATA_PIO1_MODE0                    0xFFFFFFFFU")) << h;
     EXPECT_TRUE(Contains(h, "FEC Configuration")) << h;
     EXPECT_TRUE(Contains(h, "MII Speed: 2.35714 MHz")) << h;
+}
+
+TEST(NetworkStorageCommandLine, ReprocessWritesThePartsTimingAt33333333Hz)
+{
+    // The issue's header: a 33.333333 MHz crystal, IP bus = XL bus / 2 (66.666664 MHz).
+    TempDir dir("ata33");
+    WriteFileBytes(dir / "Quorix.cfg", kNetCfg);
+    const auto project = dir / "p";
+    const auto header = project / "ApplicationConfig" / "appconfig.h";
+    WriteFileBytes(header, "#define APPCFG_QUORIX\n#define APPCFG_EXTCLK 33333333L\n"
+                           "#define CDM_PORCFG_READ_ONLY 0x00000C08U\n#define CDM_IPB_CLK_SEL_INIT 0x01U\n"
+                           "#define GPIO_PORT_CONFIG_INIT 0x01000000U\n"
+                           "#define ATA_PIO_MODE 0x00U\n#define ATA_MDMA_MODE 0x00U\n#define ATA_UDMA_MODE 0x00U\n");
+    ASSERT_EQ(RunOrmixcfg({"/reprocess", project.string()}).exitCode, 0);
+    const std::string h = ReadFileBytes(header.string());
+    EXPECT_TRUE(Contains(h, "#define ATA_PIO1_MODE0                    0x28140B01U")) << h;
+    const float ipb = MakeRealClock(33333333, false).ipb;
+    int written = 0;
+    for (Family f : {Family::PIO, Family::MDMA, Family::UDMA})
+        for (int mode = 0; mode < ata::ModeCount(f); ++mode) {
+            const auto want = part81::Registers(f, mode, ipb, 0);
+            for (size_t r = 0; r < want.size(); ++r) {
+                char line[96];
+                std::snprintf(line, sizeof line, "ATA_%s%zu_MODE%d", ata::FamilyName(f), r + 1, mode);
+                const size_t at = h.find(std::string("#define ") + line + " ");
+                ASSERT_NE(at, std::string::npos) << line;
+                char value[16];
+                std::snprintf(value, sizeof value, "0x%08XU", want[r]);
+                EXPECT_EQ(h.substr(h.find("0x", at), 11), value) << line;
+                ++written;
+            }
+        }
+    EXPECT_EQ(written, 31);
 }

@@ -6,11 +6,13 @@
 #include "modules/network_storage/dialogs/PhyRegDlg.h"
 #include "NetStoreFixture.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -57,9 +59,13 @@ TEST(Eth, ResetValuesRaiseLoopbackAndCrc)
     EXPECT_EQ(e->ControlText(CpmETH::IDC_MII_SPEED), "OFF");
     const WarningEntry* w = FindWarning(p, e, CpmETH::IDC_WARN_LOOPBACK);
     EXPECT_EQ(w->text, "For any Ethernet Loopback mode, both the Transmitter and Receiver should be in Full Duplex mode");
-    // A controller the project does not configure warns about nothing.
+    // A controller the project does not include raises the same warnings; the list shows them
+    // only with every module's warnings.
     TestProject none(kNetCfg, "");
-    EXPECT_TRUE(RaisedIds(none, Eth(none)).empty());
+    EXPECT_EQ(RaisedIds(none, Eth(none)),
+              (std::set<int>{CpmETH::IDC_WARN_LOOPBACK, CpmETH::IDC_WARN_CRC, CpmETH::IDC_WARN_PINS}));
+    for (const WarningEntry* shown : none.doc.ShownWarnings(false))
+        EXPECT_NE(shown->module, Eth(none)) << shown->text;
 }
 
 TEST(Eth, MiiClockDividerAndItsLimit)
@@ -93,6 +99,28 @@ TEST(Eth, MiiClockDividerAndItsLimit)
     ASSERT_NE(why, nullptr);
     EXPECT_EQ(why->formula, "{IP Bus Clock} / (2 * {MII Clock Divider})");
     EXPECT_DOUBLE_EQ(why->terms[0].value / (2 * why->terms[1].value), 66e6 / 28);
+}
+
+TEST(Eth, MiiClockAndItsWarningsAtTheRealClocks)
+{
+    // IPB x 1 000 000 / (2 x d) from the single-precision IPB in double, kept in single
+    // precision; 1579 above 2 500 000 Hz; 1523 with MII in use and the clock 0 or too fast;
+    // 1581 when the IP bus clock is below 50 MHz (full duplex).
+    for (const RealClock& c : RealClocks()) {
+        TestProject p(kNetCfg, c.Header() + kClean);
+        CpmETH* e = Eth(p);
+        for (uint32_t d = 0; d <= 63; ++d) {
+            e->Reg(CpmETH::MII_SPEED).value = d << 1;
+            const auto ids = RaisedIds(p, e);
+            const float hz = d == 0 ? 0.0f : static_cast<float>(static_cast<double>(c.ipb) * 1000000.0 / (2.0 * d));
+            SCOPED_TRACE(::testing::Message() << c.Name() << " divider " << d);
+            EXPECT_EQ(e->MiiClockHz(), hz);
+            EXPECT_EQ(e->ControlText(CpmETH::IDC_MII_SPEED), ExpectedFrequencyText(hz));
+            EXPECT_EQ(ids.count(CpmETH::IDC_WARN_MII_CLOCK), hz > 2500000.0f ? 1u : 0u);
+            EXPECT_EQ(ids.count(CpmETH::IDC_MII_SPEED), hz <= 0 || hz > 2500000.0f ? 1u : 0u);
+            EXPECT_EQ(ids.count(CpmETH::IDC_WARN_IPB), c.ipb < 50.0f ? 1u : 0u);
+        }
+    }
 }
 
 TEST(Eth, IpBusClockNeededForTheDuplexMode)
@@ -246,8 +274,15 @@ TEST(Eth, CustomPhyEntryChecks)
         {"0", "1", "Can not write directly to the MII Control Register"},
         {"4", "1", "Can not write directly to the Auto-Negotiation Registers"},
         {"8", "1", "Can not write directly to the Auto-Negotiation Registers"},
-        {"32", "1", "Please enter an integer between 0 and 31."},
-        {"x", "1", "Please enter an integer between 0 and 31."},
+        // The index is a numeric field 0 to 31 with the standard range messages.
+        {"32", "1", "Entered value must be lower than 32"},
+        {"4294967295", "1", "Entered value must be lower than 32"},
+        {"-1", "1", "Entered value must not be negative."},
+        {"x", "1", "Invalid value entered!"},
+        {"3x", "1", "Invalid value entered!"},
+        {"", "1", "Invalid value entered!"},
+        {"0x1F", "1", ""},
+        {" 30 ", "1", ""},
         {"1", "0x10000", "Please enter a number between 0 and 0xffff"},
         {"1", "12abc", "Please enter a number between 0 and 0xffff"},
         {"1", "-1", "Please enter a number between 0 and 0xffff"},
@@ -354,6 +389,38 @@ TEST(Eth, PhyRegisterDialogKeepsARefusedEntry)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.Register(), 20u);
     EXPECT_EQ(dlg.Value(), 0x1234u);
+}
+
+TEST(Eth, PhyRegisterDialogIndexSpinsFrom1To31WithTheStandardMessages)
+{
+    TestApp();
+    RecordingUi ui;
+    CPhyRegDlg dlg(30, 0);
+    ASSERT_NE(dlg.IndexUp(), nullptr);
+    ASSERT_NE(dlg.IndexDown(), nullptr);
+    // The spin runs from 1 to 31 by the spin rule.
+    dlg.IndexUp()->click();
+    EXPECT_EQ(dlg.IndexEdit()->text().toStdString(), "31");
+    dlg.IndexUp()->click();
+    EXPECT_EQ(dlg.IndexEdit()->text().toStdString(), "31");
+    dlg.IndexEdit()->setText("0");
+    dlg.IndexDown()->click();
+    EXPECT_EQ(dlg.IndexEdit()->text().toStdString(), "1");
+    dlg.IndexDown()->click();
+    EXPECT_EQ(dlg.IndexEdit()->text().toStdString(), "1");
+    dlg.IndexEdit()->setText("0x10");
+    dlg.IndexUp()->click();
+    EXPECT_EQ(dlg.IndexEdit()->text().toStdString(), "0x11");
+    // Typed values outside the field get the standard messages, and the dialog stays open.
+    for (const auto& [text, message] : {std::pair{"32", "Entered value must be lower than 32"},
+                                        std::pair{"-2", "Entered value must not be negative."},
+                                        std::pair{"abc", "Invalid value entered!"}}) {
+        ui.asked.clear();
+        dlg.IndexEdit()->setText(text);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected) << text;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{message}) << text;
+    }
 }
 
 TEST(Eth, AddressBytesRefuseWhatDoesNotParse)

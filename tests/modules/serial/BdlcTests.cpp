@@ -4,12 +4,15 @@
 #include "OrmixcfgRun.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -65,8 +68,13 @@ TEST(Bdlc, DisplayAndWarningInAProject)
     TestProject p(kCfg, kJ1850Pins);
     auto* bdlc = p.Get<CpmBDLC>("BDLC", "BDLC");
     ASSERT_NE(bdlc, nullptr);
-    EXPECT_FALSE(HasWarningOf(p, bdlc, kInvalid)); // not in the header: nothing to check
+    // Not in the header: the module raises its warning all the same; the warnings
+    // list leaves it out until "Show warnings even for non-included modules" is ticked.
+    EXPECT_TRUE(HasWarningOf(p, bdlc, kInvalid));
+    EXPECT_TRUE(p.doc.ShownWarnings(false).empty());
+    EXPECT_FALSE(p.doc.ShownWarnings(true).empty());
     bdlc->SetIncluded(true);
+    EXPECT_FALSE(p.doc.ShownWarnings(false).empty());
     // Reset: binary clock, divider 1 at 66 MHz.
     EXPECT_TRUE(HasWarningOf(p, bdlc, kInvalid));
     EXPECT_EQ(bdlc->ControlText(CpmBDLC::IDC_FREQ), "66.000000 MHz");
@@ -93,6 +101,40 @@ TEST(Bdlc, DisplayAndWarningInAProject)
     lone->SetIncluded(true);
     EXPECT_TRUE(HasWarningOf(bare, lone, kInvalid));
     EXPECT_EQ(lone->ControlText(CpmBDLC::IDC_FREQ), "n/a");
+}
+
+TEST(Bdlc, FrequencyAndWarningAtTheRealClocks)
+{
+    // F = IPB MHz x 1 000 000 / d in double, kept in single precision, shown with
+    // "%.6f%s" after the scaling; warning 1628 when |F - expected| >= 1 Hz.
+    auto text = [](float hz) {
+        double v = hz;
+        const char* unit = " Hz";
+        if (v > 500000) {
+            v *= 0.000001;
+            unit = " MHz";
+        } else if (v > 500) {
+            v *= 0.001;
+            unit = " kHz";
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.6f%s", v, unit);
+        return std::string(buf);
+    };
+    for (const RealClock& c : RealClocks()) {
+        TestProject p(kCfg, c.Header() + kJ1850Pins + "#define BDLC_DLCSCR_INIT 0x10U\n");
+        auto* bdlc = p.Get<CpmBDLC>("BDLC", "BDLC");
+        for (bool binary : {false, true})
+            for (int d = 1; d <= 256; ++d) {
+                bdlc->Reg(CpmBDLC::DLCBCR1).value = binary ? 0xC0 : 0x80;
+                bdlc->Reg(CpmBDLC::DLCBRSR).value = static_cast<uint32_t>(d - 1);
+                const auto hz = static_cast<float>(static_cast<double>(c.ipb) * 1000000.0 / d);
+                const bool off = std::fabs(static_cast<double>(hz) - (binary ? 1048576.0 : 1000000.0)) >= 1.0;
+                EXPECT_EQ(HasWarningOf(p, bdlc, kInvalid), off) << c.Name() << " divider " << d;
+                EXPECT_EQ(bdlc->ShownValue(CpmBDLC::IDC_FREQ), static_cast<double>(hz)) << c.Name() << " divider " << d;
+                EXPECT_EQ(bdlc->ControlText(CpmBDLC::IDC_FREQ), text(hz)) << c.Name() << " divider " << d;
+            }
+    }
 }
 
 TEST(Bdlc, PinCheckWithoutJ1850Pins)

@@ -3,6 +3,7 @@
 #include "core/SelfTestLog.h"
 #include "modules/serial/CpmOSCAN.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 #include "SerialFixture.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -99,6 +101,105 @@ TEST(CanTiming, SearchAt66MHzFor125kBaud)
     EXPECT_EQ(quanta, (std::set<std::pair<int, int>>{{11, 48}, {12, 44}, {16, 33}, {22, 24}, {24, 22}}));
 }
 
+namespace part62 {
+
+// The wanted rate, rules and search, written out.
+double Wanted(double number, char unit, double ipbHz)
+{
+    double rate = number;
+    if (unit == 0)
+        return rate;
+    if (unit == 'k')
+        rate *= 1000;
+    else if (unit == 'M')
+        rate *= 1000000;
+    const double n = std::trunc(ipbHz / rate + 0.5);
+    return ipbHz / n;
+}
+
+bool Valid(int p, bool extal, int tseg1, int tseg2, int sjw)
+{
+    if (extal && (tseg2 > 7 || p == 1))
+        return false;
+    if (tseg2 < 2)
+        return false;
+    if (tseg2 == 2 && (tseg1 < 5 || tseg1 > 10 || p == 1))
+        return false;
+    if (tseg2 > 2 && (tseg1 <= tseg2 || tseg1 > tseg2 + 8))
+        return false;
+    if (sjw < 1 || sjw > std::min(tseg2, 4))
+        return false;
+    return 1 + tseg1 + tseg2 >= 8 && 1 + tseg1 + tseg2 <= 25;
+}
+
+std::vector<std::array<int, 5>> Search(float sourceMHz, double rate, bool extal)
+{
+    std::vector<std::array<int, 5>> rows;
+    const double c = std::trunc(static_cast<double>(sourceMHz) * 1000000.0);
+    if (rate == 0)
+        return rows;
+    for (int n = 8; n <= 25; ++n) {
+        if (n * rate > c)
+            break;
+        const double p = std::trunc(c / (n * rate) + 0.5);
+        if (std::trunc(p * n * rate + 0.5) != c || p > 64 || (extal && p < 2))
+            continue;
+        for (int tseg1 = 3; tseg1 <= std::min(16, n - 1); ++tseg1)
+            for (int tseg2 = 2; tseg2 <= 8; ++tseg2) {
+                if (tseg1 + tseg2 != n - 1)
+                    continue;
+                for (int sjw = 1; sjw <= std::min(tseg1, 4); ++sjw)
+                    if (Valid(static_cast<int>(p), extal, tseg1, tseg2, sjw))
+                        rows.push_back({static_cast<int>(p), n, tseg1, tseg2, sjw});
+            }
+    }
+    return rows;
+}
+
+std::string G(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string Baud(double rate)
+{
+    if (rate >= 1000000.0)
+        return G(rate * 1E-6) + " MBaud";
+    if (rate >= 1000.0)
+        return G(rate * 0.001) + " kBaud";
+    return rate > 0 ? G(rate) + " Baud" : "???";
+}
+
+} // namespace part62
+
+TEST(CanTiming, WantedRatesAndSearchesAtTheRealClocks)
+{
+    const struct {
+        const char* text;
+        double number;
+        char unit;
+    } rates[] = {{"10 kBaud", 10, 'k'},   {"20 kBaud", 20, 'k'},   {"25 kBaud", 25, 'k'},   {"50 kBaud", 50, 'k'},
+                 {"100 kBaud", 100, 'k'}, {"125 kBaud", 125, 'k'}, {"250 kBaud", 250, 'k'}, {"500 kBaud", 500, 'k'},
+                 {"750 kBaud", 750, 'k'}, {"1 MBaud", 1, 'M'},     {"125000", 125000, 0},   {"83333", 83333, 0}};
+    for (const RealClock& c : RealClocks()) {
+        const double ipbHz = static_cast<double>(c.ipb) * 1000000.0;
+        for (const auto& r : rates) {
+            const double wanted = part62::Wanted(r.number, r.unit, ipbHz);
+            EXPECT_DOUBLE_EQ(can::WantedRate(r.text, ipbHz), wanted) << c.Name() << " " << r.text;
+            // The IP bus clock and, as the EXTAL clock, the crystal itself.
+            for (const auto& [mhz, extal] : {std::pair{c.ipb, false}, std::pair{c.ext, true}}) {
+                std::vector<std::array<int, 5>> rows;
+                for (const auto& row : can::SearchTimings(static_cast<double>(mhz) * 1000000.0, wanted, extal))
+                    rows.push_back(row.v);
+                EXPECT_EQ(rows, part62::Search(mhz, wanted, extal))
+                    << c.Name() << " " << r.text << (extal ? " EXTAL" : " IPB");
+            }
+        }
+    }
+}
+
 TEST(CanTiming, SearchFindsNothingWhereNothingFits)
 {
     EXPECT_TRUE(can::SearchTimings(66e6, 1e9, false).empty());      // faster than any bit
@@ -157,6 +258,46 @@ TEST(CanController, CalculateParametersPicksAndAppliesARow)
     can->CalculateParameters();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"This baud rate can not be achieved."});
     EXPECT_EQ(can->CurrentTiming().prescaler, 33);
+}
+
+TEST(CanController, ClocksAndRatesAtTheRealClocks)
+{
+    RecordingUi ui;
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        // CAN1 on the IP bus clock, CAN2 on EXTAL = the crystal; both at prescaler 5, 7 + 3 quanta.
+        const std::string extal = "#define APPCFG_EXTAL " + std::to_string(c.extHz) + "L\n";
+        TestProject p(kSerialCfg, c.Header() + extal + "#define OSCAN1_CANCTL1_INIT 0xC0U\n#define OSCAN1_CANBTR0_INIT 0x44U\n"
+                                                       "#define OSCAN1_CANBTR1_INIT 0x26U\n#define OSCAN2_CANCTL1_INIT 0x80U\n"
+                                                       "#define OSCAN2_CANBTR0_INIT 0x44U\n#define OSCAN2_CANBTR1_INIT 0x26U\n",
+                      "QuorixB");
+        p.doc.ValidateAll(true);
+        for (const auto& [name, mhz] : {std::pair{"OSCAN1", c.ipb}, std::pair{"OSCAN2", c.ext}}) {
+            auto* can = p.Get<CpmOSCAN>(name);
+            ASSERT_NE(can, nullptr);
+            const double serial = static_cast<double>(mhz) / 5;
+            EXPECT_EQ(can->ControlText(CpmOSCAN::IDC_SERIAL_CLOCK), part62::G(serial) + " MHz") << name;
+            EXPECT_EQ(can->ControlText(CpmOSCAN::IDC_QUANTUM), part62::G(1000.0 / serial) + " ns") << name;
+            EXPECT_EQ(can->BaudSummaryText(), part62::Baud(serial * 1000000.0 / 11)) << name;
+            EXPECT_EQ(can->CheckDerivations(), std::vector<std::string>{}) << name;
+        }
+        // "Calculate parameters --->" for 125 kBaud on the IP bus clock: the rows, and the
+        // chosen one gives the rate shown.
+        auto* can = p.Get<CpmOSCAN>("OSCAN1");
+        can->BaudControl().SetText("125 kBaud");
+        can->CalculateParameters();
+        const double ipbHz = static_cast<double>(c.ipb) * 1000000.0;
+        const auto want = part62::Search(c.ipb, part62::Wanted(125, 'k', ipbHz), false);
+        std::multiset<std::array<int, 5>> got, wanted(want.begin(), want.end());
+        for (const auto& r : can->TimingRows())
+            got.insert(r.v);
+        EXPECT_EQ(got, wanted);
+        if (!want.empty()) {
+            const CpmOSCAN::Timing t = can->CurrentTiming();
+            EXPECT_EQ(can->BaudSummaryText(),
+                      part62::Baud(static_cast<double>(c.ipb) / t.prescaler * 1000000.0 / (t.tseg1 + t.tseg2 + 1)));
+        }
+    }
 }
 
 TEST(CanController, ValuesWarningsAndSummaryWithoutAForm)

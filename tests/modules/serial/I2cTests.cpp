@@ -4,6 +4,7 @@
 #include "modules/serial/CpmI2CMODS.h"
 #include "modules/serial/CpmOSCAN.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 #include "SerialFixture.h"
 
@@ -104,6 +105,43 @@ TEST(I2cController, ResetStateTimesAndSummaryWithoutAForm)
     EXPECT_NE(summary.find("I2C Module Enabled: Enabled "), std::string::npos) << summary;
 }
 
+TEST(I2cController, TimesAndFrequencyAtTheRealClocks)
+{
+    // IPB = MHz x 1 000 000 in single precision; frequency IPB / period and the times
+    // count / IPB, all single precision; at every real crystal and every divider of QuorixB.
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        TestProject p = I2cProject(c.Header() + "#define I2C1_MCR_INIT 0x80U\n", "QuorixB");
+        auto* i2c = p.Get<CpmI2C>("I2C1");
+        const float ipb = c.IpbHz();
+        for (const CpmI2C::Divider& d : CpmI2C::DividerTable(true)) {
+            i2c->Reg(CpmI2C::MFDR).value = d.value;
+            i2c->Recalculate();
+            const float freq = ipb / static_cast<float>(d.period);
+            ASSERT_EQ(i2c->ShownValue(CpmI2C::IDC_FREQ), static_cast<double>(freq)) << d.value;
+            EXPECT_EQ(i2c->ControlText(CpmI2C::IDC_FREQ), ExpectedFrequencyText(freq)) << d.value;
+            const std::pair<int, int32_t> times[] = {{CpmI2C::IDC_PERIOD_TIME, d.period},
+                                                     {CpmI2C::IDC_SDA_TIME, d.sdaHold},
+                                                     {CpmI2C::IDC_START_TIME, d.startHold},
+                                                     {CpmI2C::IDC_STOP_TIME, d.stopHold}};
+            for (const auto& [id, count] : times) {
+                const float t = static_cast<float>(count) / ipb;
+                ASSERT_EQ(i2c->ShownValue(id), static_cast<double>(t)) << d.value << " " << id;
+                EXPECT_EQ(i2c->ControlText(id), ExpectedTimeText(t)) << d.value << " " << id;
+            }
+        }
+        // The overview's glitch width: filter width / IPB.
+        auto* mods = p.Get<CpmI2CMODS>("I2C", "I2CMODS");
+        for (uint32_t width = 1; width <= 15; ++width) {
+            mods->Reg(CpmI2CMODS::MIFR).value = width;
+            mods->Recalculate();
+            const float t = static_cast<float>(width) / ipb;
+            EXPECT_EQ(mods->ShownValue(CpmI2CMODS::IDC_GLITCH), static_cast<double>(t)) << width;
+            EXPECT_EQ(mods->ControlText(CpmI2CMODS::IDC_GLITCH), ExpectedTimeText(t)) << width;
+        }
+    }
+}
+
 TEST(I2cController, TimesWithoutAClockAreNotAvailable)
 {
     TestProject p("I2C1 I2C NONE -\n", "#define I2C1_MFDR_INIT 0x16U\n");
@@ -192,9 +230,14 @@ TEST(I2cOverview, NoiseFilterOnQuorixBOnly)
     ASSERT_EQ(mods->RegisterCount(), 1);
     EXPECT_EQ(mods->NoiseFilterList().SelectedText(), "15");
     EXPECT_EQ(mods->ControlText(CpmI2CMODS::IDC_GLITCH), "0.22727 us"); // 15 / 66 MHz
+    // A width of 0 is shown by ShowTime with its zero text "OFF", in the
+    // summary too.
     mods->Reg(CpmI2CMODS::MIFR).value = 0;
     mods->Recalculate();
-    EXPECT_EQ(mods->ControlText(CpmI2CMODS::IDC_GLITCH), "0");
+    EXPECT_EQ(mods->ControlText(CpmI2CMODS::IDC_GLITCH), "OFF");
+    std::string summary;
+    mods->WriteSummary(summary);
+    EXPECT_NE(summary.find("Maximum Absorbed Gitch Width   : OFF"), std::string::npos) << summary;
 }
 
 TEST(SerialHeader, BothKindsRoundTripThroughTheHeader)

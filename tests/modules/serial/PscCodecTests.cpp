@@ -2,6 +2,8 @@
 #include "modules/serial/CpmPSC.h"
 #include "modules/serial/PscCodecPages.h"
 #include "ProjectFixture.h"
+#include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,67 @@ TEST(PscCodec, BitClockAndFrameSyncOverWidthsAndDividers)
     }
 }
 
+TEST(PscCodec, CodecAndSpiClocksAtTheRealClocks)
+{
+    // The arithmetic in single-precision Hz at every real crystal: PSC1 a 16-bit codec on
+    // MCLK (bit clock divider 3, frame sync 32), PSC2 a 16-bit codec on twice PSC1's bit clock
+    // (bit clock divider 2, frame sync 5), PSC6 an 8-bit SPI master (SCK divider 4, SS delay 7,
+    // DTL counter 300).
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        TestProject p(kCfg, c.Header() + "#define PSC1_SICR_INIT 0x02900000U\n#define PSC1_BCLK_FDIV_INIT 0x1F02U\n"
+                                         "#define PSC2_SICR_INIT 0x029C0000U\n#define PSC2_BCLK_FDIV_INIT 0x0401U\n"
+                                         "#define PSC6_SICR_INIT 0x0190C000U\n#define PSC6_BCLK_FDIV_INIT 0x0603U\n"
+                                         "#define PSC6_CTUR_INIT 0x01U\n#define PSC6_CTLR_INIT 0x2CU\n");
+        p.doc.ValidateAll(true);
+        auto* psc1 = p.Get<CpmPSC>("PSC1", "PSC");
+        auto* psc2 = p.Get<CpmPSC>("PSC2", "PSC");
+        auto* psc6 = p.Get<CpmPSC>("PSC6", "PSC");
+        const float mclk = c.mclk * 1000000.0f;
+        const float bit1 = mclk / 3.0f, frame1 = bit1 / 32.0f;
+        EXPECT_EQ(Text(*psc1, CPscCodecPage::IDC_C_SOURCE_FREQ), ExpectedFrequencyText(mclk));
+        const auto clocks1 = Codec(*psc1).CodecClocks();
+        EXPECT_EQ(clocks1.source, mclk);
+        EXPECT_EQ(clocks1.bit, bit1);
+        EXPECT_EQ(clocks1.frame, frame1);
+        EXPECT_EQ(Text(*psc1, CPscCodecPage::IDC_C_BITCLK), ExpectedFrequencyText(bit1));
+        EXPECT_EQ(Text(*psc1, CPscCodecPage::IDC_C_FRAME), ExpectedFrequencyText(frame1));
+        // PSC1's answer is its bit clock x 1E-6 in MHz; PSC2 doubles it and takes it to Hz.
+        const float source2 = bit1 * 1E-6f * 2.0f * 1000000.0f;
+        const float bit2 = source2 / 2.0f, frame2 = bit2 / 5.0f;
+        EXPECT_EQ(Text(*psc2, CPscCodecPage::IDC_C_SOURCE_FREQ), ExpectedFrequencyText(source2));
+        EXPECT_EQ(Codec(*psc2).CodecClocks().source, source2);
+        EXPECT_EQ(Codec(*psc2).CodecClocks().frame, frame2);
+        EXPECT_EQ(Text(*psc2, CPscCodecPage::IDC_C_BITCLK), ExpectedFrequencyText(bit2));
+        EXPECT_EQ(Text(*psc2, CPscCodecPage::IDC_C_FRAME), ExpectedFrequencyText(frame2));
+        // SPI sub-page.
+        const float ipb = c.IpbHz();
+        EXPECT_EQ(Text(*psc6, CPscCodecPage::IDC_S_MCLK), ExpectedFrequencyText(mclk));
+        EXPECT_EQ(Text(*psc6, CPscCodecPage::IDC_S_IPB), ExpectedFrequencyText(ipb));
+        EXPECT_EQ(Text(*psc6, CPscCodecPage::IDC_S_SCK), ExpectedFrequencyText(mclk / 4.0f));
+        EXPECT_EQ(Text(*psc6, CPscCodecPage::IDC_S_DSCKL), ExpectedTimeText(7.0f / mclk));
+        EXPECT_EQ(Text(*psc6, CPscCodecPage::IDC_S_DTL), ExpectedTimeText(300.0f / ipb));
+    }
+}
+
+TEST(PscCodec, CodecSourceIsTheMclkAtEveryDivider)
+{
+    // "The source is multiplied by 1 000 000 (single precision) to Hz": the MCLK of the clock chain
+    // (F_SYSTEM / divider, MHz) times 1 000 000, at every MCLK divider of every real crystal.
+    for (long long hz : RealCrystalsHz()) {
+        const RealClock c = MakeRealClock(hz, false);
+        TestProject p(kCfg, c.Header() + "#define PSC1_SICR_INIT 0x02900000U\n");
+        auto* psc1 = p.Get<CpmPSC>("PSC1", "PSC");
+        uint32_t& div = FindModule(&p.doc, "CDM", "CDM")->FindRegister("MCLKEN_DIV_PSC1_INIT")->value;
+        for (uint32_t v = 1; v <= 512; ++v) {
+            div = 0x8000 | (v - 1);
+            p.doc.ValidateAll(true);
+            const float mclk = c.fsystem / static_cast<float>(v);
+            ASSERT_EQ(Codec(*psc1).CodecClocks().source, mclk * 1000000.0f) << c.Name() << " divider " << v;
+        }
+    }
+}
+
 TEST(PscCodec, CodecModeListAndSpiMaster)
 {
     // 16-bit data offers no "SPI Slave": the value 2 becomes "Codec".
@@ -98,6 +161,42 @@ TEST(PscCodec, CodecModeListAndSpiMaster)
     EXPECT_TRUE(psc->IsControlShown(Codec(*psc).FullId(CPscCodecPage::IDC_SPI_RATE)));
     EXPECT_FALSE(psc->IsControlShown(Codec(*psc).FullId(CPscCodecPage::IDC_CODEC_RATE)));
     EXPECT_FALSE(psc->IsControlShown(Codec(*psc).FullId(CPscCodecPage::IDC_I2S)));
+}
+
+TEST(PscCodec, SpiMasterClockRuleOnEveryRefresh)
+{
+    // The codec mode change is also applied on every refresh of the CODEC page. A header
+    // in "SPI Master" (16-bit data) with bit 8 clear and bit 20 set gets bit 8 set and bit 20
+    // cleared, so the internal clock choice is the one shown.
+    TestApp();
+    for (const char* chip : {"Quorix", "QuorixB"}) {
+        SCOPED_TRACE(chip);
+        TestProject p(kCfg, "#define PSC2_SICR_INIT 0x0210C800U\n", chip);
+        auto* psc = p.Get<CpmPSC>("PSC2", "PSC");
+        EXPECT_EQ(Codec(*psc).CodecMode(), CPscCodecPage::MODE_SPI_MASTER);
+        EXPECT_EQ(psc->Reg(CpmPSC::SICR).value, 0x0290C000u);
+        // Typed back (the registers bar refreshes the form): the rule holds again.
+        psc->Reg(CpmPSC::SICR).value = 0x0210C800u;
+        psc->RefreshControls();
+        EXPECT_EQ(psc->Reg(CpmPSC::SICR).value, 0x0290C000u);
+        // With the form: the internal choice is shown and its settings can be reached.
+        psc->CreateForm(nullptr);
+        psc->Reg(CpmPSC::SICR).value = 0x0210C800u;
+        psc->RefreshControls();
+        EXPECT_EQ(psc->Reg(CpmPSC::SICR).value, 0x0290C000u);
+        auto* internal = dynamic_cast<CSetBit*>(psc->FindNode(Codec(*psc).FullId(CPscCodecPage::IDC_S_INT))->ctrl);
+        ASSERT_NE(internal, nullptr);
+        EXPECT_TRUE(internal->IsChecked());
+        EXPECT_TRUE(psc->IsControlEnabled(Codec(*psc).FullId(CPscCodecPage::IDC_S_BITDIV)));
+        // "SPI Slave" in 8-bit data clears bit 8; "Codec" changes no bit.
+        psc->Reg(CpmPSC::SICR).value = 0x01908000u;
+        psc->RefreshControls();
+        EXPECT_EQ(psc->Reg(CpmPSC::SICR).value, 0x01108000u);
+        psc->Reg(CpmPSC::SICR).value = 0x02100800u;
+        psc->RefreshControls();
+        EXPECT_EQ(psc->Reg(CpmPSC::SICR).value, 0x02100800u);
+        psc->DestroyForm();
+    }
 }
 
 TEST(PscCodec, Psc1BitClockAsSource)

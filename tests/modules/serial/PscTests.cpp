@@ -7,12 +7,15 @@
 #include "OrmixcfgRun.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
 
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -164,12 +167,62 @@ TEST(Psc, UartRateAndSummaryWithoutAWindow)
     EXPECT_TRUE(Has(out, "UART Baud Rate: 114583 bps")) << out;
     EXPECT_TRUE(Has(out, "IPC Interrupt                   : Disabled")) << out;
     EXPECT_FALSE(Has(out, "SIR Baud")) << out;
-    EXPECT_FALSE(HasWarning(p, "PSC operation mode"));
+    EXPECT_FALSE(HasWarningOf(p, psc, "PSC operation mode"));
 
     // Without the clock module there is no clock: the rate stops, nothing divides by zero.
     TestProject bare("PSC1 PSC NONE -\n", body);
     bare.doc.ValidateAll(true);
     EXPECT_EQ(Text(*bare.Get<CpmPSC>("PSC1"), CpmPSC::PAGE_UART, CPscUartPage::IDC_BAUD), "stopped");
+}
+
+TEST(Psc, DisplaysAtTheRealClocks)
+{
+    // The arithmetic in single-precision Hz, at every real crystal and both IP bus dividers.
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        const float ipb = c.IpbHz();
+        const float mclk = c.mclk * 1000000.0f;
+        // PSC1: UART at IPB/32 with counter timer 18; PSC4 UART at counter 65535; PSC6: SIR,
+        // 1.6 us wanted, counter 256 and timer 107, then MIR and FIR from MCLK.
+        TestProject p(kCfg, c.Header() + "#define PSC1_CSR_INIT 0x0000U\n#define PSC1_CTLR_INIT 0x12U\n"
+                                         "#define PSC6_SICR_INIT 0x04100000U\n#define PSC6_CSR_INIT 0x0000U\n"
+                                         "#define PSC6_CTUR_INIT 0x01U\n#define PSC6_IRCR1_INIT 0x01U\n"
+                                         "#define PSC6_IRSDR_INIT 0x6BU\n"
+                                         "#define PSC4_CSR_INIT 0x0000U\n#define PSC4_CTUR_INIT 0xFFU\n"
+                                         "#define PSC4_CTLR_INIT 0xFFU\n");
+        p.doc.ValidateAll(true);
+        auto* psc1 = p.Get<CpmPSC>("PSC1", "PSC");
+        auto* psc4 = p.Get<CpmPSC>("PSC4", "PSC");
+        auto* psc6 = p.Get<CpmPSC>("PSC6", "PSC");
+        auto bps = [](float rate) { return std::to_string(static_cast<int>(rate)) + " bps"; };
+        EXPECT_EQ(Text(*psc1, CpmPSC::PAGE_UART, CPscUartPage::IDC_BAUD), bps(ipb / static_cast<float>(32 * 18)));
+        EXPECT_EQ(Text(*psc1, CpmPSC::PAGE_UART, CPscUartPage::IDC_IPB), ExpectedFrequencyText(ipb));
+        EXPECT_EQ(Text(*psc4, CpmPSC::PAGE_UART, CPscUartPage::IDC_BAUD), bps(ipb / static_cast<float>(32 * 65535)));
+        EXPECT_EQ(Text(*psc6, CpmPSC::PAGE_SIR, CPscSirPage::IDC_BAUD), bps(ipb / static_cast<float>(32 * 256)));
+        const float pulse = 107.0f / ipb;
+        EXPECT_EQ(Text(*psc6, CpmPSC::PAGE_SIR, CPscSirPage::IDC_PULSE), ExpectedTimeText(pulse));
+        EXPECT_EQ(HasWarningOf(p, psc6, "SIR Pulse width should be set to 1.6 us"),
+                  std::fabs(pulse - 1.6E-6f) > 1.0E-7f);
+        // MIR from MCLK: IrDA divider 3, MIR divider 8.
+        psc6->Reg(CpmPSC::SICR).value = 0x05900000;
+        psc6->Reg(CpmPSC::BCLK_FDIV).value = 0x0002;
+        psc6->Reg(CpmPSC::IRMDR).value = 0x07;
+        p.doc.ValidateAll(true);
+        const float irda = mclk / 3.0f, mir = irda / 8.0f;
+        EXPECT_EQ(Text(*psc6, CpmPSC::PAGE_MIR, CPscIrdaPage::IDC_SOURCE), ExpectedFrequencyText(mclk));
+        EXPECT_EQ(Text(*psc6, CpmPSC::PAGE_MIR, CPscIrdaPage::IDC_IRDA_CLK), ExpectedFrequencyText(irda));
+        EXPECT_EQ(Text(*psc6, CpmPSC::PAGE_MIR, CPscIrdaPage::IDC_MODE_FREQ), ExpectedFrequencyText(mir));
+        EXPECT_EQ(HasWarningOf(p, psc6, "MIR Clock frequency should be set to 1.152 MHz"),
+                  std::fabs(mir - 1152000.0f) > 10000.0f);
+        // FIR from MCLK: IrDA divider 2, FIR divider 4.
+        psc6->Reg(CpmPSC::SICR).value = 0x06900000;
+        psc6->Reg(CpmPSC::BCLK_FDIV).value = 0x0001;
+        psc6->Reg(CpmPSC::IRFDR).value = 0x03;
+        p.doc.ValidateAll(true);
+        const float fir = mclk / 2.0f / 4.0f;
+        EXPECT_EQ(Text(*psc6, CpmPSC::PAGE_FIR, CPscIrdaPage::IDC_MODE_FREQ), ExpectedFrequencyText(fir));
+        EXPECT_EQ(HasWarningOf(p, psc6, "FIR frequency should be set to 8MHz"), std::fabs(fir - 8000000.0f) > 100000.0f);
+    }
 }
 
 TEST(Psc, PinCheckNamesTheMultiplexer)

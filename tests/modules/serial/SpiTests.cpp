@@ -3,6 +3,7 @@
 #include "modules/serial/CpmSPI.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 
 #include <QComboBox>
 #include <QScrollArea>
@@ -67,6 +68,24 @@ TEST(Spi, DivisorSearchAtItsLimits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CpmSPI::FindItem(c.ipb, c.maxHz), c.item) << c.ipb << " " << c.maxHz;
+}
+
+TEST(Spi, ClockAtTheRealClocksForEveryDivisor)
+{
+    // IPB MHz x 1 000 000 / divisor in double precision, shown as a single-precision Hz.
+    for (const RealClock& c : RealClocks()) {
+        TestProject p(kCfg, c.Header() + "#define SPI_SPICR1_INIT 0x54U\n");
+        auto* spi = p.Get<CpmSPI>("SPI", "SPI");
+        ASSERT_NE(spi, nullptr);
+        for (int v = 0; v < CpmSPI::kDivisorItems; ++v) {
+            spi->Reg(CpmSPI::SPIBR).value = CpmSPI::StoreItem(0, v);
+            spi->Recalculate();
+            const double divisor = ((v & 7) + 1) << (((v >> 3) & 7) + 1);
+            const auto hz = static_cast<float>(static_cast<double>(c.ipb) * 1000000.0 / divisor);
+            EXPECT_EQ(spi->ShownValue(CpmSPI::IDC_CLOCK), static_cast<double>(hz)) << c.Name() << " item " << v;
+            EXPECT_EQ(spi->ControlText(CpmSPI::IDC_CLOCK), ExpectedFrequencyText(hz)) << c.Name() << " item " << v;
+        }
+    }
 }
 
 TEST(Spi, PinFunctionTable)
@@ -157,7 +176,10 @@ TEST(Spi, PinCheckAndMissingClock)
     TestProject p("GPIO GPIO NONE -\nSPI SPI NONE -\n", "");
     auto* spi = p.Get<CpmSPI>("SPI", "SPI");
     p.doc.ValidateAll(true);
-    EXPECT_FALSE(HasWarningOf(p, spi, "not configured well")); // not in the header: nothing to check
+    // Not in the header: raised all the same, shown only with every module's warnings.
+    EXPECT_TRUE(HasWarningOf(p, spi, "not configured well"));
+    EXPECT_TRUE(p.doc.ShownWarnings(false).empty());
+    EXPECT_EQ(p.doc.ShownWarnings(true).size(), p.doc.Warnings().size());
     spi->SetIncluded(true);
     EXPECT_EQ(spi->ControlText(CpmSPI::IDC_CLOCK), "n/a");
     EXPECT_DOUBLE_EQ(spi->SpiClockHz(), 0.0);

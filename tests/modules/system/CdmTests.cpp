@@ -6,6 +6,7 @@
 #include "modules/pins/PinMuxQuery.h"
 #include "modules/system/CpmCDM.h"
 #include "QtApp.h"
+#include "RealClocks.h"
 #include "RecordingUi.h"
 #include "shell/BarRegsView.h"
 #include "shell/BarWarnView.h"
@@ -200,6 +201,24 @@ TEST(CdmChain, TableOfCases)
         EXPECT_FLOAT_EQ(k.fd, c.fd);
         EXPECT_FLOAT_EQ(k.mclk[0], c.mclk1);
         EXPECT_FLOAT_EQ(k.mclk[1], c.fsys / 16);
+    }
+}
+
+TEST(CdmChain, TheRealCrystalsAsTheHeaderGivesThem)
+{
+    // The clocks every other module's real-clock table is built on: the header's Hz read as
+    // the header reader takes them and the chain in single precision (tests/support/RealClocks.h).
+    for (const RealClock& c : RealClocks()) {
+        SCOPED_TRACE(c.Name());
+        Project p(c.ipbFull ? "#define CDM_IPB_CLK_SEL_INIT 0x00U\n" : "", "Quorix", false,
+                  std::to_string(c.extHz) + "L");
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::F_SYSTEM), c.fsystem);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::XLB), c.xlb);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::IPB), c.ipb);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::PCI), c.ipb * 0.5f);
+        EXPECT_EQ(p.cdm->ClockQuery(IClockSource::CORE), c.xlb * 6.0f / 2.0f);
+        for (int psc : {0, 1, 2, 5})
+            EXPECT_EQ(p.cdm->GetPscMclk(psc), c.mclk) << psc;
     }
 }
 

@@ -122,6 +122,32 @@ TEST(Ipbi, ProjectWarningsFollowTheMap)
     EXPECT_TRUE(HasWarning(p, "Found overlapping memory spaces: 'CS2' and 'SDRAM0'"));
 }
 
+TEST(IpbiWindows, AWindowPastTheTopOfTheAddressSpaceIsInvalid)
+{
+    // The address map is 32 bits wide: an end past 0xFFFFFFFF wraps below the start.
+    CpmIPBI::Windows w{};
+    w[CpmIPBI::WIN_SDRAM0] = CpmIPBI::SdramWindow(0xC000001Eu); // 2 GB at 3 GB
+    auto out = CpmIPBI::CheckWindows(w);
+    EXPECT_EQ(out[CpmIPBI::WIN_SDRAM0], "Memory space 'SDRAM0' is invalid, stop address is lower than start address");
+    // The window itself is invalid; a higher window that shares its addresses still overlaps it
+    // (the window keeps its 64-bit end for that, so it covers what it really decodes).
+    w[CpmIPBI::WIN_SDRAM1] = CpmIPBI::SdramWindow(0x0000001Bu); // 256 MB at 0
+    w[CpmIPBI::WIN_SDRAM0] = CpmIPBI::SdramWindow(0x0800001Fu); // 4 GB at 128 MB
+    out = CpmIPBI::CheckWindows(w);
+    EXPECT_EQ(out[CpmIPBI::WIN_SDRAM1], "Found overlapping memory spaces: 'SDRAM1' and 'SDRAM0'");
+    EXPECT_EQ(out[CpmIPBI::WIN_SDRAM0], "Memory space 'SDRAM0' is invalid, stop address is lower than start address");
+    // Windows that end at the top exactly are fine: 4 GB at 0, 1 GB at 3 GB.
+    for (uint32_t cfg : {0x0000001Fu, 0xC000001Du, 0xFFF00013u}) {
+        CpmIPBI::Windows ok{};
+        ok[CpmIPBI::WIN_SDRAM1] = CpmIPBI::SdramWindow(cfg);
+        EXPECT_EQ(CpmIPBI::CheckWindows(ok)[CpmIPBI::WIN_SDRAM1], "") << std::hex << cfg;
+    }
+    // The same in a project, with the header.
+    TestProject p(kCfg, "#define IPBI_SDRAM_CS0_CFG_INIT 0xC000001EU\n");
+    p.doc.ValidateAll(true);
+    EXPECT_TRUE(HasWarning(p, "Memory space 'SDRAM0' is invalid, stop address is lower than start address"));
+}
+
 TEST(Ipbi, SdramCs1NeedsItsPin)
 {
     TestProject p("GPIO GPIO NONE -\nIPBI IPBI NONE -\n", "#define IPBI_SDRAM_CS1_CFG_INIT 0x10000013U\n");
