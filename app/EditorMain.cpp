@@ -3,21 +3,13 @@
 #include "app/CommandLine.h"
 #include "app/EditorApp.h"
 #include "app/Headless.h"
-#include "core/ProgramInfo.h"
-
-#include <cstdio>
+#include "app/ProgramStart.h"
 
 int main(int argc, char** argv)
 {
     const CommandLine cl = CommandLine::Parse(argc, argv);
-    if (cl.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (cl.version) {
-        std::printf("ormixcfg %s\n", ProgramVersionText().c_str());
-        return 0;
-    }
+    if (const std::optional<int> rc = AnswerInfoSwitches(cl))
+        return *rc;
     if (cl.selftest)
         return RunSelfTestMode(cl, argc, argv);
     if (!cl.Headless())

@@ -9,6 +9,19 @@
 #include <cstring>
 #include <unistd.h>
 
+std::optional<int> AnswerInfoSwitches(const CommandLine& cl)
+{
+    if (cl.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("ormixcfg %s\n", ProgramVersionText().c_str());
+        return 0;
+    }
+    return std::nullopt;
+}
+
 bool HaveDisplay()
 {
     // An explicit platform (offscreen, vnc, ...) is the user's choice.

@@ -1,7 +1,13 @@
 #pragma once
 // How ormixcfg starts: the batch modes run in the program itself, which links QtCore only;
 // the editor and the self-test run in the editor program, which links the widgets.
+#include "app/CommandLine.h"
+
+#include <optional>
 #include <string>
+
+// --help and --version: prints the answer and gives the exit status; none for other lines.
+std::optional<int> AnswerInfoSwitches(const CommandLine& cl);
 
 // Whether a window can be shown: a display, or a platform the user chose (offscreen, vnc, ...).
 bool HaveDisplay();

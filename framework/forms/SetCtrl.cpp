@@ -96,6 +96,17 @@ uint32_t CSetCtrl::ShownBits(const REGINFO* record) const
     return bits;
 }
 
+bool CSetCtrl::ShowItems(const std::vector<std::string>& items)
+{
+    IControlView* c = ListView();
+    if (!c)
+        return false;
+    m_loading = true;
+    c->SetItems(items);
+    m_loading = false;
+    return true;
+}
+
 void CSetCtrl::FocusForRetry()
 {
     if (m_view)

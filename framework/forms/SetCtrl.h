@@ -118,6 +118,8 @@ protected:
     bool IsButtonView() const { return m_view && m_view->ViewKind() == IControlView::Kind::Button; }
     IControlView* ListView() const { return m_view && m_view->ViewKind() == IControlView::Kind::List ? m_view : nullptr; }
     IControlView* FieldView() const { return m_view && m_view->ViewKind() == IControlView::Kind::Field ? m_view : nullptr; }
+    // Puts the items into the list widget without it counting as a choice; false without one.
+    bool ShowItems(const std::vector<std::string>& items);
     // An edit the widget reported while the register was not being shown.
     virtual void OnViewEdited(ViewEvent) {}
     void DetachView();

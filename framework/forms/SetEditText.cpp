@@ -31,13 +31,8 @@ void CSetEditText::UpdateRegister()
 void CSetEditText::AttachView(IControlView* view)
 {
     CSetCtrl::AttachView(view);
-    IControlView* c = ListView();
-    if (!c)
-        return;
-    m_loading = true;
-    c->SetItems(m_items);
-    m_loading = false;
-    UpdateFromRegister();
+    if (ShowItems(m_items))
+        UpdateFromRegister();
 }
 
 void CSetEditText::OnViewEdited(ViewEvent event)

@@ -81,12 +81,7 @@ int CSetMode::RegisterIndex() const
 
 void CSetMode::FillWidget()
 {
-    IControlView* c = ListView();
-    if (!c)
-        return;
-    m_loading = true;
-    c->SetItems(m_items);
-    m_loading = false;
+    ShowItems(m_items);
 }
 
 void CSetMode::AttachView(IControlView* view)

@@ -309,13 +309,13 @@ std::string CpmLPC_CS::DescribeChipSelect(int n)
     return s;
 }
 
-std::string CpmLPC_CS::SummaryLine::GetDescription(bool withValue, int) const
+std::string CpmLPC_CS::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Chip Selects";
     std::string out;
     for (int n = 0; n < 8; ++n) {
-        const uint32_t w = m_m.Reg(CS0 + n).value;
+        const uint32_t w = Reg(CS0 + n).value;
         if (!(w & kEnabled))
             continue;
         if (!out.empty())

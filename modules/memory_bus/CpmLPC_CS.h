@@ -2,6 +2,7 @@
 // LocalPlus chip selects: one page per chip select with its timing and bus options, and the
 // board's reset-configuration switches that decide the boot chip select.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 #include "modules/pins/PinInfoQuery.h"
 
@@ -82,15 +83,8 @@ private:
         CSetMode addrBus, dataBus, muxBank, waitType;
         CSetValue waitX, waitP;
     };
-    class SummaryLine : public ISummaryControl {
-    public:
-        explicit SummaryLine(CpmLPC_CS& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmLPC_CS& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
     REGINFO* ResetRegister() const;
     void SetBootFromSwitches();
     bool IsBootPageControl(const CSetCtrl* c) const;
@@ -103,5 +97,5 @@ private:
     REGINFO* m_reset = nullptr;
     uint32_t m_remembered = 0;
     bool m_unreachable = false;
-    SummaryLine m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

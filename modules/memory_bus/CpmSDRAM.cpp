@@ -490,11 +490,11 @@ bool CpmSDRAM::UpdateDatabaseFile()
     return true;
 }
 
-std::string CpmSDRAM::SummaryLine::GetDescription(bool withValue, int) const
+std::string CpmSDRAM::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Configuration";
-    const REGINFO& r = m_m.Reg(MEMCFG);
+    const REGINFO& r = Reg(MEMCFG);
     if (r.value == 0 || r.text.empty())
         return "Configuration: custom configuration";
     const size_t at = r.text.rfind('@');
@@ -502,9 +502,9 @@ std::string CpmSDRAM::SummaryLine::GetDescription(bool withValue, int) const
     std::string s = "Configuration: " + config;
     if (at != std::string::npos && at + 1 < r.text.size())
         s += ", Memory Speed: " + r.text.substr(at + 1);
-    const std::string part = m_m.Database().PartName(config);
+    const std::string part = Database().PartName(config);
     if (!part.empty())
         s += "\n    Part Name: " + part;
-    s += (m_m.Reg(CONTROL).value & kDdrMask) ? ", DDR memory" : ", SDR memory";
+    s += (Reg(CONTROL).value & kDdrMask) ? ", DDR memory" : ", SDR memory";
     return s;
 }

@@ -3,6 +3,7 @@
 // registers, which can then be fine-tuned and written back; new configurations are derived
 // from datasheet timing.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 #include "modules/memory_bus/SdramDatabase.h"
 
@@ -97,15 +98,8 @@ public:
     SdramRegisters CurrentRegisters() const;
 
 private:
-    class SummaryLine : public ISummaryControl {
-    public:
-        explicit SummaryLine(CpmSDRAM& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmSDRAM& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
     void EnsureDatabase();
     void FillConfigurations();
     void FillSpeeds();
@@ -140,5 +134,5 @@ private:
     CSetValue m_act2rw, m_pre2act, m_ref2act;
     CSetMode m_writeLatency, m_brd2rp;
     CSetValue m_bwt2rwp, m_brd2rwp, m_mode, m_modex;
-    SummaryLine m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

@@ -234,13 +234,13 @@ void CpmIPBI::CheckConsistency()
     }
 }
 
-std::string CpmIPBI::SummaryLine::GetDescription(bool withValue, int) const
+std::string CpmIPBI::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Memory Map";
     std::vector<std::string> spaces;
     for (int page = 0; page < 9; ++page) {
-        const Window w = m_m.GetWindow(PageWindow(page));
+        const Window w = GetWindow(PageWindow(page));
         if (w.active)
             spaces.push_back(StrFormat("%s: 0x%08X - 0x%08X", page == 0 ? "BootCS" : StrFormat("CS%d", page - 1).c_str(),
                                        static_cast<unsigned>(w.start), static_cast<unsigned>(w.end)));
@@ -260,14 +260,14 @@ std::string CpmIPBI::SummaryLine::GetDescription(bool withValue, int) const
     if (spaces.empty())
         out = "No chip select enabled";
     for (int cs = 0; cs < 2; ++cs) {
-        const uint32_t code = m_m.SdramSizeCode(cs);
+        const uint32_t code = SdramSizeCode(cs);
         if (code < 19)
             continue;
-        const uint32_t cfg = m_m.Reg(SDRAM_CS0_CFG + cs).value;
+        const uint32_t cfg = Reg(SDRAM_CS0_CFG + cs).value;
         out += StrFormat("\n    SDRAM CS%d Start Addr: 0x%08X, SDRAM Size: %s", cs, cfg & kSdramBaseMask,
                          kSizeItems[code - 18].c_str());
     }
-    if (m_m.Reg(WAIT_STATE_EN).value & 0x0001)
+    if (Reg(WAIT_STATE_EN).value & 0x0001)
         out += "\n    Wait Stage Enabled";
     return out;
 }

@@ -2,6 +2,7 @@
 // The chip's address map: LocalPlus and boot chip-select windows, the two SDRAM chip-select
 // windows and the wait-state enable, with the checks for inverted and overlapping windows.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 
 #include <array>
@@ -84,20 +85,13 @@ public:
     static int WarningItem(int window);
 
 private:
-    class SummaryLine : public ISummaryControl {
-    public:
-        explicit SummaryLine(CpmIPBI& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmIPBI& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
 
     std::array<CSetBit, 9> m_enable;   // boot CS, CS0..CS7
     std::array<CSetValue, 9> m_start, m_end;
     CSetBit m_waitState;
     std::array<CSetValue, 2> m_sdramStart;
     std::array<CSetMode, 2> m_sdramSize;
-    SummaryLine m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };
