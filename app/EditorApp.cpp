@@ -2,6 +2,7 @@
 
 #include "app/ClockSummary.h"
 #include "app/EditorSession.h"
+#include "app/HtmlReport.h"
 #include "app/ProgramStart.h"
 #include "app/ProjDoc.h"
 #include "app/VersionChecker.h"
@@ -10,6 +11,7 @@
 #include "core/ClockSource.h"
 #include "core/ManualLookup.h"
 #include "core/ProgramInfo.h"
+#include "core/SafeFile.h"
 #include "core/SelfTest.h"
 #include "core/SelfTestLog.h"
 #include "core/TextUtil.h"
@@ -29,8 +31,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
 
 InfoTexts ClockTexts(const CProjDocBase& doc)
 {
@@ -53,14 +53,35 @@ InfoTexts ClockTexts(const CProjDocBase& doc)
     return t;
 }
 
-} // namespace
-
-int RunEditor(const CommandLine& cl, int& argc, char** argv)
+bool ExportReport(CMainFrame& frame, CProjDocBase& doc)
 {
-    if (!HaveDisplay())
+    CMainFrame::FileRequest req;
+    req.save = true;
+    req.title = "Export Report";
+    req.initialPath = doc.ProjectPath("", doc.GetProjectName() + "-report.html");
+    req.filter = "HTML Pages (*.html *.htm)";
+    req.suffix = "html";
+    const std::string path = frame.AskFileName(req);
+    if (path.empty())
+        return false;
+    // What is typed in the form but not yet taken belongs in the report too.
+    frame.CommitPendingEdit();
+    std::string error;
+    if (!ormix::WriteExportFile(path, HtmlReport(doc), error)) {
+        ShowMessage(error, MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+int RunEditor(CommandLine cl, int& argc, char** argv)
+{
+    if (!HaveDisplay(cl))
         return NoDisplay();
     PrepareHtmlPages(); // before the application object
     QApplication app(argc, argv);
+    if (!TakeArgumentsAfterToolkit(cl, argc, argv))
+        return 2;
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
     QGuiApplication::setDesktopFileName("ormix"); // the desktop entry, ormix.desktop
@@ -75,12 +96,9 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
         ~Restore() { SetUserInteraction(nullptr); }
     } restore;
 
-    for (const std::string& sw : cl.unknownSwitches) {
-        const std::string name = ormix::ToUpper(sw.substr(sw.find_first_not_of("/-")));
-        if (name == "EMBEDDING" || name == "AUTOMATION") {
-            ShowMessage("Please run the Ormix application first!", MsgIcon::Information);
-            return 1;
-        }
+    if (cl.automation) {
+        ShowMessage("Please run the Ormix application first!", MsgIcon::Information);
+        return 1;
     }
 
     CProjDoc doc;
@@ -98,6 +116,7 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
             importDlg = new CImportDlg(&doc, [] { return std::make_unique<CProjDoc>(); }, &frame);
         importDlg->Open(frame.Tree()->SelectedModule());
     };
+    frame.exportReport = [&] { ExportReport(frame, doc); };
     InstallCompareCommand(frame, [] { return std::make_unique<CProjDoc>(); });
     frame.UpdateCommandStates();
 
@@ -115,11 +134,13 @@ int RunEditor(const CommandLine& cl, int& argc, char** argv)
     return rc;
 }
 
-int RunSelfTestMode(const CommandLine& cl, int& argc, char** argv)
+int RunSelfTestMode(CommandLine cl, int& argc, char** argv)
 {
     // The self-test steps through real widgets, on a screen nobody sees.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!TakeArgumentsAfterToolkit(cl, argc, argv))
+        return 2;
     QCoreApplication::setOrganizationName("Tarsil");
     QCoreApplication::setApplicationName("Ormix Quorix");
     std::setlocale(LC_NUMERIC, "C");

@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     const CommandLine cl = CommandLine::Parse(argc, argv);
-    if (const std::optional<int> rc = AnswerInfoSwitches(cl))
+    if (const std::optional<int> rc = AnswerBeforeStart(cl))
         return *rc;
     if (cl.selftest)
         return RunSelfTestMode(cl, argc, argv);

@@ -50,6 +50,9 @@ bool CEditorSession::Open(const std::string& path)
 
 bool CEditorSession::OpenLater(const std::string& path)
 {
+    // The project on screen goes: its unsaved changes are saved or dropped first, or it stays.
+    if (!QueryClose())
+        return true;
     if (Open(path))
         return true;
     // A failed open leaves no project behind, whatever step it failed at.

@@ -13,10 +13,12 @@ public:
 
     // Opens a project, showing the start-up picture while it loads; true on success.
     bool Open(const std::string& path);
-    // File > Open: a failed open loses the project shown before, and the user picks another
-    // header until one opens or the program is ended. False when the program is to end.
+    // File > Open: asks about unsaved changes first (Cancel keeps the project as it is); a
+    // failed open loses the project shown before, and the user picks another header until one
+    // opens or the program is ended. False when the program is to end.
     bool OpenLater(const std::string& path);
-    // The question before the window closes; false keeps the window open.
+    // The question about unsaved changes before the project goes (the window closes, another
+    // project opens); false keeps it.
     bool QueryClose();
 
     // Picks a header for the lost-project loop (empty: cancelled). Default: the frame's dialog.

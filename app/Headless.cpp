@@ -149,6 +149,8 @@ int RunBatchMode(const CommandLine& cl, int& argc, char** argv)
         return RunDiff(cl);
     if (cl.report)
         return RunReport(cl);
+    if (cl.clockTree)
+        return RunClockTree(cl);
     if (cl.check)
         return RunCheck(cl);
     return RunReprocess(cl);

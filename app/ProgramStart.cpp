@@ -9,8 +9,13 @@
 #include <cstring>
 #include <unistd.h>
 
-std::optional<int> AnswerInfoSwitches(const CommandLine& cl)
+std::optional<int> AnswerBeforeStart(const CommandLine& cl)
 {
+    if (!cl.unknownSwitches.empty()) {
+        // An editor started with a mistyped batch switch would wait for a user who is not there.
+        std::fprintf(stderr, "%s\n", cl.UnknownSwitchMessage().c_str());
+        return 2;
+    }
     if (cl.help) {
         std::fputs(UsageText(), stdout);
         return 0;
@@ -19,13 +24,22 @@ std::optional<int> AnswerInfoSwitches(const CommandLine& cl)
         std::printf("ormixcfg %s\n", ProgramVersionText().c_str());
         return 0;
     }
+    for (const std::string& sw : cl.missingValues) {
+        std::fprintf(stderr, "ormixcfg: %s needs a file name\n", sw.c_str());
+        return 2;
+    }
+    if ((!cl.svgPath.empty() && !cl.clockTree) || (!cl.htmlPath.empty() && !cl.report)) {
+        std::fprintf(stderr, "ormixcfg: --svg goes with --clock-tree, --html with --report\n");
+        return 2;
+    }
     return std::nullopt;
 }
 
-bool HaveDisplay()
+bool HaveDisplay(const CommandLine& cl)
 {
     // An explicit platform (offscreen, vnc, ...) is the user's choice.
-    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    return cl.NamesPlatform() || std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY")
+        || std::getenv("WAYLAND_DISPLAY");
 }
 
 int NoDisplay()

@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
-// --help and --version: prints the answer and gives the exit status; none for other lines.
-std::optional<int> AnswerInfoSwitches(const CommandLine& cl);
+// What is answered before any part of the program starts: an unknown switch or a switch
+// without its value (exit 2), --help and --version (exit 0); none for other command lines.
+std::optional<int> AnswerBeforeStart(const CommandLine& cl);
 
 // Whether a window can be shown: a display, or a platform the user chose (offscreen, vnc, ...).
-bool HaveDisplay();
+bool HaveDisplay(const CommandLine& cl);
 // Says that the editor has no display and how to check without one; returns the exit status.
 int NoDisplay();
 // The editor program: in the plugin folder of an installed tree, beside ormixcfg in a build.

@@ -35,6 +35,7 @@
 #include "modules/serial/CpmSPI.h"
 #include "modules/system/CpmCDM.h"
 #include "modules/system/CpmCDM_ENA.h"
+#include "modules/system/CpmCLOCKTREE.h"
 #include "modules/system/CpmCORE.h"
 #include "modules/system/CpmIPBI.h"
 #include "modules/system/CpmSIM.h"
@@ -69,6 +70,7 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"ATA", Make<CpmATA>()},
         {"CDM", Make<CpmCDM>()},
         {"CDM_ENA", Make<CpmCDM_ENA>()},
+        {"CLOCKTREE", Make<CpmCLOCKTREE>()},
         {"ETH", Make<CpmETH>()},
         {"ETH_FIFO", Make<CpmETH_FIFO>()},
         {"BDLC", Make<CpmBDLC>()},

@@ -2,11 +2,16 @@
 
 #include "app/ClockSummary.h"
 #include "app/Headless.h"
+#include "app/HtmlReport.h"
 #include "app/ProjDoc.h"
+#include "app/ReportData.h"
+#include "core/ClockGraph.h"
 #include "core/ProgramInfo.h"
+#include "core/SafeFile.h"
 #include "core/SavePreview.h"
 #include "forms/Module.h"
 #include "forms/SettingsList.h"
+#include "modules/system/ClockGraphBuilder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,35 +21,6 @@
 #include <optional>
 
 namespace {
-
-struct ModuleReport {
-    CModuleBase* module = nullptr;
-    std::vector<ComputedValue> values;
-    std::vector<std::string> summary;
-};
-
-ModuleReport Collect(CModuleBase* m)
-{
-    ModuleReport r;
-    r.module = m;
-    if (auto* cm = dynamic_cast<CModule*>(m))
-        r.values = ComputedValues(*cm);
-    std::string text = BuildSummaryText(m->SummaryItems());
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        const size_t text0 = line.find_first_not_of(' ');
-        if (text0 != std::string::npos)
-            r.summary.push_back(line.substr(text0));
-        start = end + 1;
-    }
-    return r;
-}
 
 QString Q(const std::string& s)
 {
@@ -76,11 +52,16 @@ int RunReport(const CommandLine& cl)
     CProjDoc doc;
     if (!OpenToRead(doc, cl.projectPath))
         return 2;
+    if (!cl.htmlPath.empty()) {
+        std::string error;
+        if (!ormix::WriteExportFile(cl.htmlPath, HtmlReport(doc, cl.allWarnings), error)) {
+            std::fprintf(stderr, "ormixcfg: %s\n", error.c_str());
+            return 2;
+        }
+        return doc.ShownWarnings(cl.allWarnings).empty() ? 0 : 1;
+    }
 
-    std::vector<ModuleReport> modules;
-    for (CModuleBase* m : doc.Modules())
-        if (m->IsIncluded())
-            modules.push_back(Collect(m));
+    const std::vector<ModuleReport> modules = CollectIncluded(doc);
     const ClockSummary clocks = ClockSummary::Of(doc);
     // The same filter as --check and the warnings list (--all-warnings: every module's).
     const std::vector<const WarningEntry*> warnings = doc.ShownWarnings(cl.allWarnings);
@@ -150,6 +131,25 @@ int RunReport(const CommandLine& cl)
     }
     std::fflush(stdout);
     return warnings.empty() ? 0 : 1;
+}
+
+int RunClockTree(const CommandLine& cl)
+{
+    CProjDoc doc;
+    if (!OpenToRead(doc, cl.projectPath))
+        return 2;
+    const ClockGraph graph = BuildClockGraph(doc, cl.allWarnings);
+    if (cl.svgPath.empty()) {
+        std::fputs(clockgraph::Text(graph).c_str(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    std::string error;
+    if (!ormix::WriteExportFile(cl.svgPath, clockgraph::Svg(graph), error)) {
+        std::fprintf(stderr, "ormixcfg: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 int RunDiff(const CommandLine& cl)

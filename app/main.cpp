@@ -8,12 +8,12 @@
 int main(int argc, char** argv)
 {
     const CommandLine cl = CommandLine::Parse(argc, argv);
-    if (const std::optional<int> rc = AnswerInfoSwitches(cl))
+    if (const std::optional<int> rc = AnswerBeforeStart(cl))
         return *rc;
     if (cl.selftest)
         return StartEditorProgram(argv);
     if (!cl.Headless()) {
-        if (!HaveDisplay())
+        if (!HaveDisplay(cl))
             return NoDisplay();
         return StartEditorProgram(argv);
     }

@@ -1,10 +1,15 @@
-// One validation pass of every module of the example, and building the widgets of a form.
+// One validation pass of every module of the example, building the widgets of a form, and the
+// clock tree page: its graph, its drawing, and the page made and painted.
 #include "app/ProjDoc.h"
+#include "controls/ClockTreeCanvas.h"
 #include "controls/FormWidgets.h"
+#include "core/ClockGraph.h"
 #include "core/UserInteraction.h"
 #include "forms/Module.h"
+#include "modules/system/ClockGraphBuilder.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +67,46 @@ BENCHMARK_CAPTURE(BM_BuildForm, CDM, "CDM", "CDM")->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(BM_BuildForm, CORE, "CORE", "CORE")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BuildForm, ICTL_PER, "ICTL", "ICTL_PER")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BuildForm, GPIO, "GPIO", "GPIO")->Unit(benchmark::kMicrosecond);
+// The first showing of the clock tree page: the form, the graph and the laid-out drawing.
+BENCHMARK_CAPTURE(BM_BuildForm, CLOCKTREE, "CLOCKTREE", "CLOCKTREE")->Unit(benchmark::kMicrosecond);
+
+// What the page does at every change while it is on screen, and what --clock-tree --svg writes.
+void BM_BuildClockGraph(benchmark::State& state)
+{
+    Example e;
+    e.doc.ValidateAll(true);
+    size_t nodes = 0;
+    for (auto _ : state)
+        nodes = BuildClockGraph(e.doc).nodes.size();
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_BuildClockGraph)->Unit(benchmark::kMicrosecond);
+
+void BM_ClockTreeSvg(benchmark::State& state)
+{
+    Example e;
+    e.doc.ValidateAll(true);
+    const ClockGraph g = BuildClockGraph(e.doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(clockgraph::Svg(g).size());
+}
+BENCHMARK(BM_ClockTreeSvg)->Unit(benchmark::kMicrosecond);
+
+// The page shown again: the kept view takes the graph and paints it (well below a frame, 16 ms).
+void BM_ClockTreePaint(benchmark::State& state)
+{
+    Example e;
+    e.doc.ValidateAll(true);
+    const ClockGraph g = BuildClockGraph(e.doc);
+    CClockTreeCanvas canvas;
+    canvas.SetGraph(g);
+    QImage image(canvas.minimumSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        canvas.SetGraph(g);
+        canvas.render(&image);
+    }
+}
+BENCHMARK(BM_ClockTreePaint)->Unit(benchmark::kMicrosecond);
 
 class Silent : public IUserInteraction {
 public:

@@ -16,6 +16,8 @@ public:
     virtual bool IrdaClockFromFractionalDivider() const { return true; }
     // The id of the clock module's display of a clock (0: none), the target of links to it.
     virtual int ClockDisplayId(int clock) const { (void)clock; return 0; }
+    // The same for the MCLK of a PSC, by PSC index as GetPscMclk.
+    virtual int MclkDisplayId(int pscIndex) const { (void)pscIndex; return 0; }
 };
 
 // The project's clock module (the first module named "CDM"), or none.
@@ -25,3 +27,5 @@ float ProjectClockMHz(const CProjDocBase* doc, int clock);
 // A clock as a term of another module's derivation: its name ("IP Bus Clock"), value in Hz and
 // a link to its display in the clock module. The value is 0 without a clock module.
 DerivationTerm ClockTerm(const CProjDocBase* doc, int clock);
+// The MCLK of a PSC (by PSC index) as such a term: "MCLK", in Hz, linked to its display.
+DerivationTerm MclkTerm(const CProjDocBase* doc, int pscIndex);

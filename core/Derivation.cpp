@@ -219,6 +219,12 @@ std::string ResultUnit(const Derivation& d)
     return d.terms.empty() ? std::string() : d.terms.front().unit;
 }
 
+bool IsRateUnit(const std::string& unit)
+{
+    const std::string u = ormix::ToUpper(unit);
+    return u.size() >= 2 && (u.compare(u.size() - 2, 2, "HZ") == 0 || u == "BPS" || u == "BAUD");
+}
+
 std::string Explain(const Derivation& d, const std::string& shownText, bool linkTerms)
 {
     auto term = [&](const std::string& n, const DerivationTerm* t) {
@@ -312,6 +318,15 @@ Derivation ReasonDerivation(double value, std::string why, std::vector<Derivatio
     return {ormix::FormatDouble(value, "%.17g"), std::move(terms), std::move(why), std::move(unit)};
 }
 
+namespace {
+
+std::string DisplayLink(const CModuleBase* module, int id)
+{
+    return id ? "ormix:" + module->Name() + "/" + module->Kind() + "/" + std::to_string(id) : std::string();
+}
+
+} // namespace
+
 DerivationTerm ClockTerm(const CProjDocBase* doc, int clock)
 {
     static const char* const kNames[] = {"XL Bus Clock", "Core Clock", "IP Bus Clock", "PCI Bus Clock", "F_SYSTEM",
@@ -322,8 +337,18 @@ DerivationTerm ClockTerm(const CProjDocBase* doc, int clock)
     CModuleBase* cdm = FindModule(doc, "CDM");
     if (auto* src = dynamic_cast<const IClockSource*>(cdm)) {
         t.value = static_cast<double>(src->ClockQuery(clock)) * 1e6;
-        if (const int id = src->ClockDisplayId(clock))
-            t.link = "ormix:" + cdm->Name() + "/" + cdm->Kind() + "/" + std::to_string(id);
+        t.link = DisplayLink(cdm, src->ClockDisplayId(clock));
+    }
+    return t;
+}
+
+DerivationTerm MclkTerm(const CProjDocBase* doc, int pscIndex)
+{
+    DerivationTerm t{"MCLK", 0, "Hz"};
+    CModuleBase* cdm = FindModule(doc, "CDM");
+    if (auto* src = dynamic_cast<const IClockSource*>(cdm)) {
+        t.value = static_cast<double>(src->GetPscMclk(pscIndex)) * 1e6;
+        t.link = DisplayLink(cdm, src->MclkDisplayId(pscIndex));
     }
     return t;
 }

@@ -52,6 +52,8 @@ std::string FormulaText(const Derivation& d);
 // A value with its unit scaled for reading: 66000000 Hz -> "66.000 MHz", 0.002 s -> "2.000 ms".
 std::string FormatValue(double value, const std::string& unit);
 std::string ResultUnit(const Derivation& d);
+// Whether a unit is one of a frequency or a rate ("Hz", "MHz", "bps").
+bool IsRateUnit(const std::string& unit);
 // The whole explanation: "IP Bus Clock 66.000 MHz ÷ (32 × Divider 36) = 57.292 kHz, truncated → 57291 bps";
 // with linkTerms, the names of terms that have a link are mark-up links.
 std::string Explain(const Derivation& d, const std::string& shownText, bool linkTerms = false);

@@ -76,6 +76,24 @@ enum : int {
     HINT_DISCARDED = 30,
 };
 
+// Whether a hint says that register values were written: by one setting, or by all the
+// settings of a form or sub-dialog at once.
+constexpr bool IsRegisterWriteHint(int hint)
+{
+    switch (hint) {
+    case HINT_VALUE_WRITTEN:
+    case HINT_LIST_WRITTEN:
+    case HINT_BIT_WRITTEN:
+    case HINT_FORM_REFRESHED:
+    case HINT_FORM_APPLIED:
+    case HINT_SUBDLG_REFRESHED:
+    case HINT_SUBDLG_APPLIED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class IDocView {
 public:
     virtual ~IDocView() = default;

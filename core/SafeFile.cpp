@@ -1,6 +1,7 @@
 #include "core/SafeFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,40 @@ bool ReplaceFile(const std::string& path, const std::string& data, const Replace
     if (ok)
         SyncFolder(folder);
     return ok;
+}
+
+bool WriteExportFile(const std::string& path, const std::string& data, std::string& error)
+{
+    error.clear();
+    if (path == "-") {
+        if (std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0)
+            return true;
+        error = std::string("Can not write to standard output: ") + std::strerror(errno);
+        return false;
+    }
+    int err = 0;
+    // A pipe or a terminal is a stream the user means to write into, not a file to replace.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+        // Without O_NONBLOCK a pipe nobody reads would keep the open waiting for ever.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        bool ok = fd >= 0;
+        if (ok) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            ok = WriteData(fd, path, data);
+        }
+        err = ok ? 0 : errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (ok)
+            return true;
+        error = "Can not write " + path + ": " + std::strerror(err == ENXIO ? EPIPE : err);
+        return false;
+    }
+    if (ReplaceFile(path, data, {}, err))
+        return true;
+    error = "Can not write " + path + ": " + std::strerror(err);
+    return false;
 }
 
 bool OverwriteInPlace(const std::string& path, const std::string& data, int& err)

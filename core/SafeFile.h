@@ -32,6 +32,10 @@ struct ReplaceOptions {
 bool ReplaceFile(const std::string& path, const std::string& data, const ReplaceOptions& opts, int& err,
                  bool* createFailed = nullptr);
 
+// A drawing or report the user asked for, written the same way; "-" writes to standard
+// output. On failure error holds a sentence to show.
+bool WriteExportFile(const std::string& path, const std::string& data, std::string& error);
+
 // Writes data over an existing regular file, keeping its inode (so its other hard links see it).
 bool OverwriteInPlace(const std::string& path, const std::string& data, int& err);
 

@@ -62,10 +62,22 @@ SavePreview PreviewSave(CProjDocBase& doc)
     if (!now.empty() && !was.empty())
         p.next.replace(at, now.size(), was);
     // Named from the project folder, so "patch -p1" applies it there.
-    std::string name = std::filesystem::path(doc.GetPathName()).lexically_relative(doc.GetProjectFolder()).string();
-    if (name.empty() || name.rfind("..", 0) == 0)
-        name = std::filesystem::path(doc.GetPathName()).filename().string();
-    p.diff = UnifiedDiff(p.onDisk, p.next, "a/" + name, "b/" + name);
+    p.name = std::filesystem::path(doc.GetPathName()).lexically_relative(doc.GetProjectFolder()).string();
+    if (p.name.empty() || p.name.rfind("..", 0) == 0)
+        p.name = std::filesystem::path(doc.GetPathName()).filename().string();
+    p.diff = UnifiedDiff(p.onDisk, p.next, "a/" + p.name, "b/" + p.name);
     p.ok = true;
     return p;
+}
+
+std::string DiffSince(const std::string& earlierNext, const SavePreview& now)
+{
+    // A save in between wrote a new banner date: that is no change of the user's.
+    std::string before = earlierNext;
+    size_t at = 0;
+    const std::string was = BannerLine(before, &at);
+    const std::string is = BannerLine(now.next);
+    if (!was.empty() && !is.empty())
+        before.replace(at, was.size(), is);
+    return UnifiedDiff(before, now.next, "a/" + now.name, "b/" + now.name);
 }

@@ -327,6 +327,38 @@ std::string Latin1ToUtf8(std::string_view s)
     return out;
 }
 
+std::string XmlEscape(std::string_view s)
+{
+    const std::string text = IsValidUtf8(s) ? std::string(s) : Latin1ToUtf8(s);
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char ch : text) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            // XML 1.0 has no place for other control characters, escaped or not.
+            if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n' || ch == '\r')
+                out += ch;
+            break;
+        }
+    }
+    return out;
+}
+
 bool Utf8ToLatin1(std::string_view s, std::string& out)
 {
     out.clear();

@@ -54,6 +54,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 bool StripBom(std::string& s);
 
 bool IsValidUtf8(std::string_view s);
+// Text for XML and HTML: & < > " ' escaped, control characters other than tab and line breaks
+// dropped, and a text that is not UTF-8 read as Latin-1.
+std::string XmlEscape(std::string_view s);
 std::string Latin1ToUtf8(std::string_view s);
 // False when the text holds a character Latin-1 has not.
 bool Utf8ToLatin1(std::string_view s, std::string& out);

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3 gcc fonts-dejavu-core
+  xvfb xauth python3 gcc fonts-dejavu-core git jq
   dpkg-dev appstream desktop-file-utils man-db
 )
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -202,9 +203,42 @@ void CControlTip::paintEvent(QPaintEvent*)
     p.drawText(m_textRect, Qt::TextWordWrap, m_text);
 }
 
+void CControlTip::FollowControl()
+{
+    m_followPending = false;
+    if (!m_control || !m_control->isVisible()) {
+        Dismiss();
+        return;
+    }
+    if (CFormScrollArea* form = CFormScrollArea::Around(m_control)) {
+        const QRect shown(m_control->mapTo(form->viewport(), QPoint(0, 0)), m_control->size());
+        if (!form->viewport()->rect().intersects(shown)) {
+            Dismiss();
+            return;
+        }
+    }
+    const QRect before = geometry();
+    Layout();
+    // Painted at once where it now is: an unpainted window shows black without a compositor.
+    if (geometry() != before)
+        repaint();
+}
+
 bool CControlTip::eventFilter(QObject* obj, QEvent* ev)
 {
     switch (ev->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        // Anything between the control and its window changing place moves the control.
+        if (obj->isWidgetType() && m_control && obj != this) {
+            auto* w = static_cast<QWidget*>(obj);
+            if ((w == m_control || w->isAncestorOf(m_control)) && !m_followPending) {
+                m_followPending = true;
+                QTimer::singleShot(0, this, [this] { FollowControl(); });
+            }
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::NonClientAreaMouseButtonPress:
@@ -217,10 +251,14 @@ bool CControlTip::eventFilter(QObject* obj, QEvent* ev)
             Dismiss();
         break;
     case QEvent::KeyPress:
-        // Keyboard users close it the way they close other popups.
+        // Keyboard users close it the way they close other popups; in another window (a
+        // dialog) Escape goes on to do its own work there too.
         if (static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) {
+            auto* w = qobject_cast<QWidget*>(obj);
+            const bool here = w && w->window() == parentWidget();
             Dismiss();
-            return true;
+            if (here)
+                return true;
         }
         break;
     default:

@@ -1,7 +1,8 @@
 #pragma once
 // A balloon tip pointing at a form control: title, icon and wrapped text. One tip at a
 // time; it stays at least two seconds and closes at the next click, wheel turn, or the
-// first mouse movement after that.
+// first mouse movement after that. When the window's layout moves its control (a bar opens,
+// the form scrolls) it goes with the control, and away when the control leaves the view.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,8 @@ private:
     ~CControlTip() override;
     void Layout();
     void Dismiss();
+    // The form moved or resized under the tip: it goes with its control, or away with it.
+    void FollowControl();
 
     QPointer<QWidget> m_control;
     QString m_text, m_title;
@@ -41,4 +44,5 @@ private:
     QRect m_textRect, m_titleRect, m_iconRect;
     bool m_stemUp = true;
     int m_stemX = 16;
+    bool m_followPending = false;
 };

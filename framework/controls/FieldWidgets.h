@@ -2,15 +2,19 @@
 // The widget types a form is built from, beyond Qt's own: a drop-down no wider than a
 // readable field, a computed value that only grows, the column keeper of tables, and the
 // bit-timing drawing.
+#include "controls/FormScrollArea.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QToolTip>
 
@@ -148,10 +152,35 @@ protected:
             m_widest = fontMetrics().horizontalAdvance(QStringLiteral("000.000 MHz"));
         QLabel::changeEvent(ev);
     }
+    // A value that explains itself is a keyboard stop; like every stop it shows the focus.
+    void paintEvent(QPaintEvent* ev) override
+    {
+        QLabel::paintEvent(ev);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QStyleOptionFocusRect opt;
+        opt.initFrom(this);
+        opt.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+    }
+    void focusInEvent(QFocusEvent* ev) override
+    {
+        QLabel::focusInEvent(ev);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* ev) override
+    {
+        QLabel::focusOutEvent(ev);
+        update();
+    }
 
 private:
     mutable int m_widest = 0;
 };
+
+// Space between the columns of a table.
+constexpr int kGridSpacing = 4;
 
 // The records of a table are laid out one by one (a record may be a sub-dialog of its own);
 // this keeps each column at one width in all of them, so their cells line up.
@@ -174,39 +203,12 @@ public:
         if (m_syncing)
             return;
         m_syncing = true;
-        std::vector<int> widths;
-        for (const Record& r : m_records) {
-            if (!r.widget)
-                continue;
-            for (int i = 0; i < r.layout->count(); ++i) {
-                int row = 0, c = 0, rows = 1, cols = 1;
-                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
-                QLayoutItem* item = r.layout->itemAt(i);
-                if (!item || !item->widget())
-                    continue;
-                if (widths.size() < static_cast<size_t>(c + cols))
-                    widths.resize(static_cast<size_t>(c + cols), 0);
-                if (cols == 1)
-                    widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
-            }
-        }
-        // A heading over several columns widens only the last of them, and only when it needs more.
-        for (const Record& r : m_records) {
-            if (!r.widget)
-                continue;
-            for (int i = 0; i < r.layout->count(); ++i) {
-                int row = 0, c = 0, rows = 1, cols = 1;
-                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
-                if (cols < 2 || !r.layout->itemAt(i)->widget())
-                    continue;
-                int sum = (cols - 1) * r.layout->horizontalSpacing();
-                for (int k = c; k < c + cols; ++k)
-                    sum += widths[static_cast<size_t>(k)];
-                const int need = r.layout->itemAt(i)->widget()->sizeHint().width();
-                if (need > sum)
-                    widths[static_cast<size_t>(c + cols - 1)] += need - sum;
-            }
-        }
+        WatchPane();
+        std::vector<int> widths = Widths(false);
+        // Headings wrap between words before the table grows wider than its form.
+        const int avail = AvailableWidth();
+        if (avail > 0 && Total(widths) > avail)
+            widths = Widths(true);
         for (const Record& r : m_records) {
             if (!r.widget)
                 continue;
@@ -223,7 +225,7 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
-        if (ev->type() == QEvent::LayoutRequest)
+        if (ev->type() == QEvent::LayoutRequest || (obj == m_pane && ev->type() == QEvent::Resize))
             Sync();
         return QObject::eventFilter(obj, ev);
     }
@@ -234,7 +236,86 @@ private:
         QGridLayout* layout;
         bool heading;
     };
+
+    // Column widths: the widest cell of each column; a heading widens its column (the last of
+    // those it stands over) only where it needs more, whole or wrapped to its longest word.
+    std::vector<int> Widths(bool wrapHeadings) const
+    {
+        std::vector<int> widths;
+        auto grow = [&](size_t upTo) {
+            if (widths.size() < upTo)
+                widths.resize(upTo, 0);
+        };
+        for (const Record& r : m_records) {
+            if (!r.widget || r.heading)
+                continue;
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                QLayoutItem* item = r.layout->itemAt(i);
+                if (!item || !item->widget())
+                    continue;
+                grow(static_cast<size_t>(c + cols));
+                if (cols == 1)
+                    widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], item->sizeHint().width());
+            }
+        }
+        for (const Record& r : m_records) {
+            if (!r.widget || !r.heading)
+                continue;
+            for (int i = 0; i < r.layout->count(); ++i) {
+                int row = 0, c = 0, rows = 1, cols = 1;
+                r.layout->getItemPosition(i, &row, &c, &rows, &cols);
+                auto* label = qobject_cast<QLabel*>(r.layout->itemAt(i)->widget());
+                if (!label)
+                    continue;
+                grow(static_cast<size_t>(c + cols));
+                // Whole: the text on one line (a wrapping label's own hint is narrower than that).
+                const int whole = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, label->text()).width();
+                const int need = wrapHeadings ? label->minimumSizeHint().width() : whole + 2 * label->margin() + 2;
+                int sum = (cols - 1) * r.layout->horizontalSpacing();
+                for (int k = c; k < c + cols; ++k)
+                    sum += widths[static_cast<size_t>(k)];
+                if (need > sum)
+                    widths[static_cast<size_t>(c + cols - 1)] += need - sum;
+            }
+        }
+        return widths;
+    }
+
+    int Total(const std::vector<int>& widths) const
+    {
+        int sum = 0;
+        for (int w : widths)
+            sum += w + kGridSpacing;
+        return sum;
+    }
+
+    // The width the form gives the table: its pane, less the margins on both sides of it.
+    int AvailableWidth() const
+    {
+        auto* table = qobject_cast<QWidget*>(parent());
+        CFormScrollArea* area = table ? CFormScrollArea::Around(table) : nullptr;
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(table))
+            return 0;
+        const int left = table->mapTo(area->widget(), QPoint(0, 0)).x();
+        return area->viewport()->width() - 2 * left;
+    }
+
+    void WatchPane()
+    {
+        auto* table = qobject_cast<QWidget*>(parent());
+        CFormScrollArea* area = table ? CFormScrollArea::Around(table) : nullptr;
+        if (area && area->viewport() != m_pane) {
+            if (m_pane)
+                m_pane->removeEventFilter(this);
+            m_pane = area->viewport();
+            m_pane->installEventFilter(this);
+        }
+    }
+
     std::vector<Record> m_records;
+    QPointer<QWidget> m_pane;
     bool m_syncing = false;
 };
 

@@ -123,7 +123,9 @@ int CFlowLayout::Arrange(const QRect& rect, bool apply) const
                     continue;
                 const QSize s = item->sizeHint();
                 const int w = std::min(s.width(), std::max(area.width(), item->minimumSize().width()));
-                item->setGeometry(QRect(x, y + (lineHeight - s.height()) / 2, w, s.height()));
+                // Columns of several lines start together; single items are centred on their line.
+                const int top = (item->alignment() & Qt::AlignTop) ? y : y + (lineHeight - s.height()) / 2;
+                item->setGeometry(QRect(x, top, w, s.height()));
                 x += s.width() + m_hSpace;
             }
         }

@@ -1,5 +1,6 @@
 // The widget side of the forms layer: form windows, the widgets of setting controls, and
 // the node operations that make widgets follow the form model.
+#include "controls/ClockTreeCanvas.h"
 #include "controls/Colors.h"
 #include "controls/FieldWidgets.h"
 #include "controls/FormScrollArea.h"
@@ -455,4 +456,5 @@ void InstallWidgetForms()
 {
     static CWidgetForms widgets;
     SetFormWidgets(&widgets);
+    SetClockTreeViewMaker(CreateClockTreeView);
 }

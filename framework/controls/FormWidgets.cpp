@@ -3,6 +3,7 @@
 #include "controls/Colors.h"
 #include "controls/FieldWidgets.h"
 #include "controls/FlowLayout.h"
+#include "controls/FormScrollArea.h"
 #include "controls/MarkupStatic.h"
 #include "core/UserInteraction.h"
 #include "forms/Module.h"
@@ -27,7 +28,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolButton>
@@ -54,8 +57,6 @@ void RecordsOf(FormNode& n, std::vector<QWidget*>& out)
         }
     }
 }
-
-constexpr int kGridSpacing = 4;
 
 QWidget* SortListWidget(FormNode& n, QWidget* parent)
 {
@@ -130,6 +131,11 @@ struct Builder {
             // Sized from the font, so a field keeps its width while it is typed in.
             const int chars = n.minWidth > 0 ? n.minWidth : (n.type == NodeType::Number ? 12 : 20);
             e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 10);
+            // A text too long for the field shows its start (a name), not its end, until typed in.
+            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [e](int, int now) {
+                if (now != 0 && !e->hasFocus())
+                    e->setCursorPosition(0);
+            });
             w = e;
             break;
         }
@@ -336,8 +342,11 @@ struct Builder {
         QWidget* spin = MakeSpin(n, parent);
         QWidget* unit = MakeUnit(n, parent);
         if (!label && !spin && !unit) {
-            if (field)
+            if (field) {
                 lay->addWidget(field);
+                if (n.type == NodeType::Column || n.type == NodeType::Group || n.type == NodeType::Grid)
+                    lay->setAlignment(field, Qt::AlignTop);
+            }
             return;
         }
         auto* box = new QWidget(parent);
@@ -409,9 +418,13 @@ struct Builder {
         radioGroup = nullptr;
         int col = 0;
         for (auto& cp : r.children) {
-            if (cp->type != NodeType::Stretch)
-                if (QWidget* cw = GridCell(*cp, w))
-                    grid->addWidget(cw, 0, col, Qt::AlignLeft | Qt::AlignVCenter);
+            QWidget* cw = cp->type != NodeType::Stretch ? GridCell(*cp, w) : nullptr;
+            if (!cw) {
+                // An empty column would lose its spacing, and the cells after it their place.
+                cw = new QWidget(w);
+                cw->setFixedSize(0, 0);
+            }
+            grid->addWidget(cw, 0, col, Qt::AlignLeft | Qt::AlignVCenter);
             ++col;
         }
         grid->setColumnStretch(col, 1);
@@ -443,10 +456,14 @@ struct Builder {
                 while (col + span < n.items.size() && n.items[col + span].empty())
                     ++span;
                 auto* label = new QLabel(PlainText(n.items[col]), head);
-                // Over several columns the heading takes their width; the columns make room for it.
-                if (span > 1)
-                    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-                grid->addWidget(label, 0, static_cast<int>(col), 1, static_cast<int>(span), Qt::AlignLeft | Qt::AlignBottom);
+                // A heading takes the width of the columns it stands over, which make room for it
+                // (whole, or wrapped where the form is narrow).
+                label->setWordWrap(true);
+                QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                policy.setHeightForWidth(true);
+                label->setSizePolicy(policy);
+                // The whole width of its columns (an aligned label would get its own narrower hint).
+                grid->addWidget(label, 0, static_cast<int>(col), 1, static_cast<int>(span), Qt::AlignBottom);
             }
             // Every column holds something, so the spacing between columns is the records' one.
             for (size_t col = 0; col < n.items.size(); ++col) {

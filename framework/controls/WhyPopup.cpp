@@ -13,6 +13,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace why {
 namespace {
@@ -124,11 +127,19 @@ bool Show(CModule* module, int id)
     html.replace("&lt;A HREF=&quot;", "<a href=\"").replace("&quot;&gt;", "\">").replace("&lt;/A&gt;", "</a>");
     body->setText(html);
     lay->addWidget(body);
-    QObject::connect(body, &QLabel::linkActivated, box, [module, id, box](const QString& href) {
+    std::vector<std::pair<std::string, std::string>> terms; // link, name
+    for (const DerivationTerm& t : d->terms)
+        if (!t.link.empty())
+            terms.emplace_back(t.link, t.name);
+    QObject::connect(body, &QLabel::linkActivated, box, [module, id, box, terms](const QString& href) {
         box->close();
         LinkNotify ln;
         ln.controlId = id;
         ln.address = href.toStdString();
+        // As a label's link carries its label's text: the term names the setting it leads to.
+        for (const auto& [link, name] : terms)
+            if (link == ln.address)
+                ln.labelText = name;
         module->FollowLink(ln);
     });
     box->adjustSize();

@@ -453,17 +453,22 @@ std::string ComputedValue::TextWithUnit() const
     return !unit.empty() && EndsWithDigit(text) ? text + " " + unit : text;
 }
 
+ComputedValue ComputedValueOf(CModule& module, FormNode& node, int id)
+{
+    ComputedValue v = ComputedOf(module, node, id, "Value");
+    // Named by its row: a grid's row and column, or its own caption.
+    v.caption = module.DisplayCaption(id);
+    return v;
+}
+
 std::vector<ComputedValue> ComputedValues(CModule& module)
 {
     // The displays read the enabling states, as a save does.
     module.UpdateControlStates();
     std::vector<ComputedValue> out;
     module.ForEachComputed([&](FormNode& n, int id) {
-        if (n.IsVisibleInTree()) {
-            out.push_back(ComputedOf(module, n, id, "Value"));
-            // --report names each value by its row (a grid's row and column, or its own caption).
-            out.back().caption = module.DisplayCaption(id);
-        }
+        if (n.IsVisibleInTree())
+            out.push_back(ComputedValueOf(module, n, id));
     });
     return out;
 }

@@ -12,6 +12,7 @@ class CModule;
 class CModuleBase;
 class CProjDocBase;
 struct Derivation;
+struct FormNode;
 
 struct SettingLine {
     enum class Kind { Setting, Computed, Warning };
@@ -70,3 +71,5 @@ struct ComputedValue {
 // The visible computed displays of a module's form and sub-dialogs, in window order; the enabling
 // rules run first, as a save runs them.
 std::vector<ComputedValue> ComputedValues(CModule& module);
+// One display as it shows now (id as ForEachComputed gives it), without running anything.
+ComputedValue ComputedValueOf(CModule& module, FormNode& node, int id);

@@ -156,18 +156,11 @@ void CHtmlModule::Navigate(const std::string& address)
 void CHtmlModule::OnUpdate(void* sender, int hint, void* object)
 {
     CModule::OnUpdate(sender, hint, object);
-    switch (hint) {
-    case HINT_INCLUDED_CHANGED:
-    case HINT_VALUE_WRITTEN:
-    case HINT_LIST_WRITTEN:
-    case HINT_BIT_WRITTEN:
-    case HINT_FORM_REFRESHED:
-    case HINT_FORM_APPLIED:
-    case HINT_SUBDLG_REFRESHED:
-    case HINT_SUBDLG_APPLIED:
+    if (IsRegisterWriteHint(hint) || hint == HINT_INCLUDED_CHANGED) {
         ++m_changes;
         m_stale = true;
-        break;
+    }
+    switch (hint) {
     case HINT_SHOW_ALL:
         m_stale = true; // a kept page shown again
         break;

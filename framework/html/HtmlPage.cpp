@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLibrary>
 #include <QScrollArea>
@@ -178,15 +178,18 @@ IHtmlPage* MakePage(CHtmlModule& module)
     // The page is the form: no scrolling, no margins, the page takes the whole client area.
     form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     form->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* lay = qobject_cast<QBoxLayout*>(inner->layout());
+    if (!lay)
+        return nullptr;
+    // The heading and the (empty) settings give their room to it.
+    for (QWidget* part : inner->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        part->hide();
     inner->setContentsMargins(0, 0, 0, 0);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
     auto* page = new CHtmlPage(inner);
     page->setMinimumSize(100, 100);
-    if (auto* grid = qobject_cast<QGridLayout*>(inner->layout())) {
-        grid->setContentsMargins(0, 0, 0, 0);
-        const int row = grid->rowCount();
-        grid->addWidget(page, row, 0, 1, std::max(grid->columnCount(), 1));
-        grid->setRowStretch(row, 1);
-    }
+    lay->addWidget(page, 1);
     return page;
 }
 

@@ -262,20 +262,13 @@ void CBarRegsView::OnUpdate(void*, int hint, void* object)
             SetCurrent(m);
         break;
     }
-    case HINT_VALUE_WRITTEN:
-    case HINT_LIST_WRITTEN:
-    case HINT_BIT_WRITTEN:
-    case HINT_FORM_REFRESHED:
-    case HINT_FORM_APPLIED:
-    case HINT_SUBDLG_REFRESHED:
-    case HINT_SUBDLG_APPLIED:
-        ShowValues();
-        break;
     case HINT_DISCARDED:
         m_current = nullptr;
         Rebuild();
         break;
     default:
+        if (IsRegisterWriteHint(hint))
+            ShowValues();
         break;
     }
 }

@@ -12,13 +12,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 constexpr int kModuleRole = Qt::UserRole + 110;
 constexpr int kIdRole = Qt::UserRole + 111;
+
+// The warning text column is far wider than the bar: bringing a clicked or chosen row into
+// view scrolls to its row, never sideways past the Module column.
+class CWarningList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override
+    {
+        QTreeWidget::scrollTo(index.sibling(index.row(), 0), hint);
+    }
+};
 } // namespace
 
 CBarWarnView::CBarWarnView(CProjDocBase& doc, IModuleHost* host, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_host(host), m_list(new QTreeWidget(this)),
+    : QWidget(parent), m_doc(doc), m_host(host), m_list(new CWarningList(this)),
       m_showAll(new QCheckBox("Show warnings even for non-included modules", this))
 {
     setObjectName("WarningsView");
@@ -105,12 +118,31 @@ void CBarWarnView::Rebuild()
         lastVisible = bottom ? m_list->indexOfTopLevelItem(bottom) : m_list->topLevelItemCount() - 1;
     }
 
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
-    QTreeWidgetItem* firstReselected = nullptr;
+    // The rows as they would be: when they are the rows there are, the list stays as it is, so a
+    // click that is the first half of a double click still finds its row.
+    std::vector<const WarningEntry*> shown;
     for (const auto& w : m_doc.Warnings()) {
         if (!IsWarningShown(*w, all))
             continue;
+        shown.push_back(w.get());
+    }
+    bool same = static_cast<int>(shown.size()) == m_list->topLevelItemCount();
+    for (size_t i = 0; same && i < shown.size(); ++i) {
+        const QTreeWidgetItem* row = m_list->topLevelItem(static_cast<int>(i));
+        same = row->data(0, kModuleRole).value<void*>() == static_cast<void*>(shown[i]->module)
+            && row->data(0, kIdRole).toUInt() == shown[i]->id && row->text(1).toStdString() == shown[i]->text
+            && row->text(0).toStdString() == (shown[i]->module ? shown[i]->module->DisplayName() : std::string());
+    }
+    if (same) {
+        if (m_list->selectedItems().isEmpty() && m_list->topLevelItemCount() > 0)
+            m_list->setCurrentItem(m_list->topLevelItem(0), 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+
+    m_list->setUpdatesEnabled(false);
+    m_list->clear();
+    QTreeWidgetItem* firstReselected = nullptr;
+    for (const WarningEntry* w : shown) {
         auto* row = new QTreeWidgetItem(m_list);
         row->setText(0, QString::fromStdString(w->module ? w->module->DisplayName() : std::string()));
         row->setText(1, QString::fromStdString(w->text));
@@ -196,13 +228,6 @@ void CBarWarnView::OnUpdate(void*, int hint, void*)
     case HINT_MODULE_SELECTED:
     case HINT_INCLUDED_CHANGED:
     case HINT_BAR_SHOWN:
-    case HINT_VALUE_WRITTEN:
-    case HINT_LIST_WRITTEN:
-    case HINT_BIT_WRITTEN:
-    case HINT_FORM_REFRESHED:
-    case HINT_FORM_APPLIED:
-    case HINT_SUBDLG_REFRESHED:
-    case HINT_SUBDLG_APPLIED:
         m_doc.ValidateAll(false);
         break;
     case HINT_WARNING:
@@ -213,6 +238,8 @@ void CBarWarnView::OnUpdate(void*, int hint, void*)
         m_list->clear();
         break;
     default:
+        if (IsRegisterWriteHint(hint))
+            m_doc.ValidateAll(false);
         break;
     }
 }

@@ -45,6 +45,9 @@ void CFindDlg::Choose(int row)
     if (row < 0 || row >= static_cast<int>(m_hits.size()) || !go)
         return;
     const SearchHit hit = m_hits[static_cast<size_t>(row)];
+    // The result opens where the user works next: the dialog gets out of its way (Ctrl+F
+    // brings it back with the same search).
+    hide();
     go(hit);
 }
 

@@ -35,7 +35,7 @@ class CMainFrameBar;
 class CMainFrame : public QMainWindow, public IDocHost, public IModuleHost, public IDocView {
 public:
     enum class Cmd {
-        Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, SaveExit, AskExit,
+        Options, Open, Save, SaveAs, SaveCopyAs, ShowChanges, ExportReport, SaveExit, AskExit,
         Undo, Redo, Cut, Copy, Paste, Find,
         RegistersBar, WarningsBar, FocusTree, FocusWarnings, ToolBar, StatusBar,
         Import,
@@ -58,11 +58,14 @@ public:
     std::function<void()> checkVersion;
     std::function<bool()> versionCheckAvailable;
     std::function<void()> importSettings;
+    std::function<void()> exportReport;
     // File dialogs and outside links, replaceable where no desktop should be touched.
     struct FileRequest {
         bool save = false;
         std::string title;
         std::string initialPath;
+        std::string filter = "Header Files (*.h)";
+        std::string suffix = "h";
     };
     std::function<std::string(const FileRequest&)> askFileName;
     std::function<bool(const QUrl&)> launchUrl;
@@ -94,8 +97,12 @@ public:
     void ToggleHexDec();
     // The shown page takes the keyboard.
     void FocusModuleForm();
+    // Shows a module's page with the keyboard in one of its controls (where an undone step was
+    // made); without that control on screen, the page alone.
+    void ShowControl(CModuleBase* module, int controlId);
     // A header to open or save to, through askFileName or the file dialog; empty: cancelled.
     std::string AskFileName(bool save, const std::string& title);
+    std::string AskFileName(const FileRequest& request);
     // The focused text field of the module page, if any (also inside an editable list).
     QLineEdit* EditTarget() const;
 
@@ -150,9 +157,32 @@ private:
         bool ownWidget = false; // pages of modules without a form of their own
     };
 
+    // The window's commands, one row each: menu text, status tip, keys, icon, tool tip, handler.
+    struct CommandDef;
+    static const CommandDef kCommands[];
+
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    // Handlers of the commands that have no public entry of their own.
+    void OnAskExit();
+    void OnShowChanges();
+    void OnExportReport();
+    void OnUndo();
+    void OnRedo();
+    void OnFind();
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    void ToggleRegistersBar();
+    void ToggleWarningsBar();
+    void ToggleToolBar();
+    void ToggleStatusBar();
+    void OnImport();
+    void OnManualLookup();
+    void OnCheckVersion();
+    void ExpandTree();
+    void CollapseTree();
     void CreateStatusBar();
     void CreateBars();
     void RestoreBarState();
@@ -165,7 +195,6 @@ private:
     void UpdateLockPanes();
     void OnFocusChanged(QWidget* now);
     void RefreshShownForm();
-    QAction* Add(Cmd cmd, const QString& text, const QString& statusTip, const std::function<void()>& run);
 
     CProjDocBase& m_doc;
     QObject* m_ctx; // context of every signal connection into this window
@@ -192,7 +221,12 @@ private:
     std::map<CModuleBase*, QPoint> m_scrolled;
     void RememberScroll();
     void RestoreScroll(CModuleBase* module);
+    // Back and Forward: shows the module the history stepped to (none: nothing to show).
+    void ShowFromHistory(CModuleBase* module);
     WindowPlacement m_placement;
+    // The header a save would have written when the project was opened: Show Changes compares
+    // with it to show what the user did.
+    std::string m_openedHeader;
     std::map<Cmd, QAction*> m_actions;
     std::vector<QMetaObject::Connection> m_editConnections;
     bool m_idlePosted = false;

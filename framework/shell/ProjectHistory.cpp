@@ -1,7 +1,11 @@
 #include "shell/ProjectHistory.h"
 
 #include "core/ModuleBase.h"
+#include "forms/Module.h"
+#include "forms/ModuleSubDlg.h"
 #include "forms/SetCtrl.h"
+
+#include <algorithm>
 
 #include <QUndoCommand>
 
@@ -10,18 +14,18 @@ namespace {
 class CRegisterStep : public QUndoCommand {
 public:
     CRegisterStep(CProjectHistory& history, std::vector<CProjectHistory::Change> changes, const std::string& label,
-                  const void* source)
-        : m_history(history), m_changes(std::move(changes)), m_source(source)
+                  const void* source, const CProjectHistory::Place& place)
+        : m_history(history), m_changes(std::move(changes)), m_source(source), m_place(place)
     {
         setText(QString::fromStdString(label));
     }
     const void* Source() const { return m_source; }
-    void undo() override { m_history.Apply(m_changes, false); }
+    void undo() override { m_history.Apply(m_changes, false, m_place); }
     void redo() override
     {
         // The change is in the registers already when the step is pushed.
         if (m_pushed)
-            m_history.Apply(m_changes, true);
+            m_history.Apply(m_changes, true, m_place);
         m_pushed = true;
     }
     // Later changes of registers the step already holds keep the step's first "before".
@@ -44,6 +48,7 @@ private:
     CProjectHistory& m_history;
     std::vector<CProjectHistory::Change> m_changes;
     const void* m_source;
+    CProjectHistory::Place m_place;
     bool m_pushed = false;
 };
 
@@ -105,7 +110,7 @@ std::string CProjectHistory::LabelOf(const std::vector<Change>& changes) const
     return changes[0].module->DisplayName() + " Settings";
 }
 
-void CProjectHistory::Capture(const std::string& label, const void* source)
+void CProjectHistory::Capture(const std::string& label, const void* source, Place place)
 {
     if (m_modules != m_doc.Modules()) {
         // Another project: nothing to compare with.
@@ -126,11 +131,15 @@ void CProjectHistory::Capture(const std::string& label, const void* source)
         m_openStep = m_stack.index() - 1;
         return;
     }
-    m_stack.push(new CRegisterStep(*this, changes, label.empty() ? LabelOf(changes) : label, source));
+    // A setting may write another module's register (a pin group's mode, an interrupt row): the
+    // step goes back to the setting, not to the register's module.
+    if (!place.module)
+        place.module = changes.front().module;
+    m_stack.push(new CRegisterStep(*this, changes, label.empty() ? LabelOf(changes) : label, source, place));
     m_openStep = m_stack.index() - 1;
 }
 
-void CProjectHistory::OnUpdate(void*, int hint, void* object)
+void CProjectHistory::OnUpdate(void* sender, int hint, void* object)
 {
     if (m_applying)
         return;
@@ -143,19 +152,33 @@ void CProjectHistory::OnUpdate(void*, int hint, void* object)
         std::string label = ctrl ? ctrl->Caption() : std::string();
         while (!label.empty() && (label.back() == ':' || label.back() == ' '))
             label.pop_back();
+        Place place;
+        if (ctrl) {
+            CModuleSubDlg* sub = ctrl->SubDialog();
+            place.module = ctrl->Module() ? ctrl->Module() : (sub ? sub->Module() : nullptr);
+            place.controlId = ctrl->GetControlId() | (sub ? sub->Id() << 16 : 0);
+        }
         m_openStep = -1;
-        Capture(label, ctrl);
+        Capture(label, ctrl, place);
         break;
     }
     case HINT_SHOW_ALL:
+        Capture({}, nullptr, Place{});
+        break;
     case HINT_FORM_REFRESHED:
     case HINT_FORM_APPLIED:
-    case HINT_SUBDLG_APPLIED:
-        Capture({});
+    case HINT_SUBDLG_APPLIED: {
+        // The registers bar or a module's own code changed the module that sends.
+        Place place;
+        const auto it = std::find(m_modules.begin(), m_modules.end(), static_cast<CModuleBase*>(sender));
+        if (it != m_modules.end())
+            place.module = *it;
+        Capture({}, nullptr, place);
         break;
+    }
     case HINT_IDLE:
         // What validation changed after a step belongs to it; after that a new step begins.
-        Capture({});
+        Capture({}, nullptr, Place{});
         m_openStep = -1;
         break;
     case HINT_DISCARDED:
@@ -169,16 +192,13 @@ void CProjectHistory::OnUpdate(void*, int hint, void* object)
     }
 }
 
-void CProjectHistory::Apply(const std::vector<Change>& changes, bool after)
+void CProjectHistory::Apply(const std::vector<Change>& changes, bool after, const Place& place)
 {
     m_applying = true;
-    CModuleBase* shown = nullptr;
     for (const auto& c : changes) {
         REGINFO& r = c.module->Reg(c.index);
         r.value = after ? c.afterValue : c.beforeValue;
         r.text = after ? c.afterText : c.beforeText;
-        if (!shown)
-            shown = c.module;
     }
     // Every open form shows the registers again, then warnings and clocks follow at idle.
     m_doc.UpdateAllViews(nullptr, HINT_SHOW_ALL, nullptr);
@@ -186,6 +206,6 @@ void CProjectHistory::Apply(const std::vector<Change>& changes, bool after)
     TakePicture();
     m_openStep = -1;
     m_applying = false;
-    if (shown && showModule)
-        showModule(shown);
+    if (place.module && showPlace)
+        showPlace(place);
 }

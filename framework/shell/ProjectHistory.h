@@ -25,15 +25,23 @@ public:
     explicit CProjectHistory(CProjDocBase& doc);
     ~CProjectHistory() override;
 
+    // Where a step was made: the form of the setting that wrote (its module and control id),
+    // else the module whose registers changed.
+    struct Place {
+        CModuleBase* module = nullptr;
+        int controlId = 0; // a sub-dialog's id in the high 16 bits; 0: none
+    };
+
     QUndoStack& Stack() { return m_stack; }
     // Forgets the history and takes the registers as they are now (open, save as, close).
     void Reset();
     void OnUpdate(void* sender, int hint, void* object) override;
-    // Shows the module of an undone or redone step.
-    std::function<void(CModuleBase*)> showModule;
+    // Shows where an undone or redone step was made.
+    std::function<void(const Place&)> showPlace;
 
-    // Puts one side of a step into the registers and brings every view up to date.
-    void Apply(const std::vector<Change>& changes, bool after);
+    // Puts one side of a step into the registers, brings every view up to date and shows
+    // where the step was made.
+    void Apply(const std::vector<Change>& changes, bool after, const Place& place);
 
 private:
     struct Reg {
@@ -43,7 +51,7 @@ private:
     std::vector<Change> Differences() const;
     void TakePicture();
     // source: the setting that wrote; consecutive writes of one setting (typing) are one step.
-    void Capture(const std::string& label, const void* source = nullptr);
+    void Capture(const std::string& label, const void* source, Place place);
     std::string LabelOf(const std::vector<Change>& changes) const;
 
     CProjDocBase& m_doc;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSyntaxHighlighter>
 #include <QVBoxLayout>
 
@@ -47,11 +48,24 @@ private:
 
 } // namespace
 
-CShowChangesDlg::CShowChangesDlg(CProjDocBase& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+CShowChangesDlg::CShowChangesDlg(CProjDocBase& doc, const std::string& opened, QWidget* parent)
+    : QDialog(parent), m_doc(doc), m_opened(opened)
 {
     setWindowTitle("Show Changes");
     setObjectName("ShowChanges");
     auto* lay = new QVBoxLayout(this);
+    m_sinceOpened = new QRadioButton("Changes &since the project was opened", this);
+    m_sinceOpened->setObjectName("SinceOpened");
+    m_againstFile = new QRadioButton("&Everything the next save writes, against the file on disk", this);
+    m_againstFile->setObjectName("AgainstFile");
+    m_sinceOpened->setChecked(true);
+    lay->addWidget(m_sinceOpened);
+    lay->addWidget(m_againstFile);
+    for (QRadioButton* b : {m_sinceOpened, m_againstFile})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                Refresh();
+        });
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     lay->addWidget(m_status);
@@ -70,6 +84,16 @@ CShowChangesDlg::CShowChangesDlg(CProjDocBase& doc, QWidget* parent) : QDialog(p
     Refresh();
 }
 
+void CShowChangesDlg::SetView(View view)
+{
+    (view == View::SinceOpened ? m_sinceOpened : m_againstFile)->setChecked(true);
+}
+
+CShowChangesDlg::View CShowChangesDlg::CurrentView() const
+{
+    return m_sinceOpened->isChecked() ? View::SinceOpened : View::AgainstFile;
+}
+
 void CShowChangesDlg::Refresh()
 {
     const SavePreview p = PreviewSave(m_doc);
@@ -78,9 +102,20 @@ void CShowChangesDlg::Refresh()
         m_text->clear();
         return;
     }
-    m_status->setText(p.diff.empty() ? QString("No changes")
-                                     : QString("What the next save changes in the header (the banner date aside):"));
-    m_text->setPlainText(QString::fromStdString(p.diff));
+    if (CurrentView() == View::SinceOpened && m_opened.empty()) {
+        m_status->setText("What the project was like when it was opened is not known.");
+        m_text->clear();
+        return;
+    }
+    const bool since = CurrentView() == View::SinceOpened;
+    const std::string diff = since ? DiffSince(m_opened, p) : p.diff;
+    if (since)
+        m_status->setText(diff.empty() ? QString("No changes since the project was opened")
+                                       : QString("What you changed since the project was opened:"));
+    else
+        m_status->setText(diff.empty() ? QString("No changes")
+                                       : QString("What the next save changes in the header (the banner date aside):"));
+    m_text->setPlainText(QString::fromStdString(diff));
 }
 
 QString CShowChangesDlg::DiffText() const

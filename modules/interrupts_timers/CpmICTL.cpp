@@ -134,8 +134,10 @@ void CpmICTL::DeclareForm(FormBuilder& f)
                 f.GridRow([&] {
                     const std::string cap = kCoreCaptions[i];
                     f.Static(cap);
+                    // Room for the 31 characters of a C name that every compiler tells apart.
                     f.Text(IDC_CORE_ROW + i, m_coreHandler[static_cast<size_t>(i)], cap,
-                           R(CoreHandlerIndex(kCoreVectors[i])));
+                           R(CoreHandlerIndex(kCoreVectors[i])))
+                        .minWidth = 31;
                 });
         });
         f.Markup(IDC_SEE_ALSO, "See also the configuration pages for <A HREF=ormix:ICTL/ICTL_MAIN>Main</A> and "

@@ -312,6 +312,7 @@ void CpmETH::Recalculate()
     // Warnings are raised whether or not the module is included; the warnings list and the
     // batch modes decide what is shown.
     const bool s = Is18Wire() && PhySetup();
+    ExplainWarningBy(IDC_WARN_MII_CLOCK, IDC_MII_SPEED);
     SetWarning(IDC_WARN_MII_CLOCK, mii > kMiiClockLimitHz, {}, kMiiClockHigh);
     SetWarning(IDC_MII_SPEED, s && (mii <= 0 || mii > kMiiClockLimitHz), {}, kMiiClockInvalid);
 }

@@ -2,7 +2,7 @@
 
 #include "core/ProjDocBase.h"
 #include "core/TextUtil.h"
-#include "modules/pins/CpmGPIO__pmBase.h"
+#include "modules/pins/PinAssignment.h"
 #include "modules/pins/PinMuxQuery.h"
 
 using namespace ormix;
@@ -49,25 +49,11 @@ void CpmPINOUT::Initialize(CProjDocBase* doc)
 std::vector<CpmPINOUT::PageCall> CpmPINOUT::PageCalls() const
 {
     std::vector<PageCall> calls;
-    for (const std::string& kind : PinModuleKinds()) {
-        auto* m = dynamic_cast<CpmGPIO__pmBase*>(FindModule(m_doc, "GPIO", kind));
-        if (!m)
-            continue;
-        const std::string groupLink = "ormix:GPIO/" + kind;
-        if (size_t u = kind.find('_'); u != std::string::npos)
-            calls.push_back({"SetSelMode", {StrFormat("%s_MODE%d", kind.substr(u + 1).c_str(), m->GetCurrentMode())}});
-        for (int pin = 0; pin < m->GetPinInfoCount(); ++pin) {
-            std::string name, function, link;
-            bool isGpio = false;
-            if (!m->GetPinInfo(pin, name, function, &link, isGpio))
-                continue;
-            if (isGpio) {
-                const std::string state = m->GetPinStateText(pin);
-                if (!state.empty())
-                    function += " " + state;
-            }
-            calls.push_back({"SetPinName", {name, function, link.empty() ? groupLink : link}});
-        }
+    for (const PinGroup& g : PinGroups(m_doc)) {
+        if (size_t u = g.kind.find('_'); u != std::string::npos)
+            calls.push_back({"SetSelMode", {StrFormat("%s_MODE%d", g.kind.substr(u + 1).c_str(), g.mode)}});
+        for (const PinAssignment& p : g.pins)
+            calls.push_back({"SetPinName", {p.pin, p.function, p.link}});
     }
     if (IPinMux* mux = FindPinMux(m_doc)) {
         if (mux->IsAltCans()) {

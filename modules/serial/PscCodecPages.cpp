@@ -1,5 +1,6 @@
 #include "modules/serial/PscCodecPages.h"
 
+#include "core/ClockSource.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
@@ -238,13 +239,14 @@ void CPscCodecPage::Recalculate()
         ShowFrequency(IDC_C_BITCLK, c.bit, c.fromPsc1 ? "PSC1-derived" : "OFF", &m_bitClkText);
         ShowFrequency(IDC_C_FRAME, c.frame, c.fromPsc1 ? "PSC1-derived" : "OFF", &m_frameText);
         const uint32_t src = (m_psc.Reg(CpmPSC::SICR).value >> 18) & 0x3;
-        const DerivationTerm source{"Source Clock", c.source, "Hz", c.fromPsc1 ? "ormix:PSC1/PSC" : CpmCDM::LinkTo(CpmCDM::IDC_MCLK)};
+        const DerivationTerm source{"Source Clock", c.source, "Hz", c.fromPsc1 ? "ormix:PSC1/PSC" : MclkTerm(m_psc.Document(), m_psc.Index()).link};
         const DerivationTerm bitDiv{"Bit Clock Divider", static_cast<double>(m_psc.BitClockDivider()), "",
                                     m_psc.MakeLinkAddress(FullId(IDC_C_BITDIV))};
         const DerivationTerm fsDiv{"Frame Sync Divider", static_cast<double>(m_psc.FrameSyncDivider()), "",
                                    m_psc.MakeLinkAddress(FullId(IDC_C_FSDIV))};
         if (!c.fromPsc1)
-            m_psc.SetDerivation(FullId(IDC_C_SOURCE_FREQ), {"{MCLK}", {{"MCLK", c.source, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_MCLK)}}, ""});
+            m_psc.SetDerivation(FullId(IDC_C_SOURCE_FREQ),
+                                {"{MCLK}", {{"MCLK", c.source, "Hz", MclkTerm(m_psc.Document(), m_psc.Index()).link}}, ""});
         else if (m_psc.Index() == 0)
             m_psc.SetDerivation(FullId(IDC_C_SOURCE_FREQ),
                                 ReasonDerivation(0, "PSC1 cannot take its own bit clock", {}, "Hz"));
@@ -287,7 +289,7 @@ void CPscCodecPage::Recalculate()
     ShowFrequency(IDC_S_SCK, sck, nullptr, &m_sckText);
     ShowTime(IDC_S_DSCKL, mclk > 0 ? static_cast<float>(m_psc.FrameSyncDivider()) / mclk : 0.0f, nullptr, &m_dsckText);
     ShowTime(IDC_S_DTL, ipb > 0 ? static_cast<float>(m_psc.CounterTimer()) / ipb : 0.0f, nullptr, &m_dtlText);
-    const DerivationTerm mclkTerm{"MCLK", mclk, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_MCLK)};
+    const DerivationTerm mclkTerm{"MCLK", mclk, "Hz", MclkTerm(m_psc.Document(), m_psc.Index()).link};
     const DerivationTerm ipbTerm{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
     const DerivationTerm sckDiv{"SCK Clock Divider", static_cast<double>(bitDiv), "",
                                 m_psc.MakeLinkAddress(FullId(IDC_S_BITDIV))};

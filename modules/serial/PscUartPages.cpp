@@ -1,5 +1,6 @@
 #include "modules/serial/PscUartPages.h"
 
+#include "core/ClockSource.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
@@ -309,7 +310,7 @@ void CPscSirPage::OnSetTimer()
     if (chosen < 0 || static_cast<size_t>(chosen) >= list.size())
         return;
     m_timer.ShowValue(static_cast<uint32_t>(list[static_cast<size_t>(chosen)].first));
-    m_psc.OnControlChanged(&m_timer);
+    m_psc.ControlWritten(&m_timer);
 }
 
 void CPscSirPage::AddSummary(std::vector<SummaryItem>& items)
@@ -402,7 +403,8 @@ void CPscIrdaPage::Recalculate()
 {
     float src = 0;
     const bool internal = Source(src);
-    const std::string srcLink = CpmCDM::LinkTo(m_ext.IsChecked() ? CpmCDM::IDC_FD : CpmCDM::IDC_MCLK);
+    const std::string srcLink = m_ext.IsChecked() ? ClockTerm(m_psc.Document(), IClockSource::FRACTIONAL).link
+                                                  : MclkTerm(m_psc.Document(), m_psc.Index()).link;
     const DerivationTerm source{"Source Clock", src, "Hz", srcLink};
     const DerivationTerm divider{"IrDA Clock Divider", static_cast<double>(m_divider.GetRegisterValue()), "",
                                  m_psc.MakeLinkAddress(FullId(IDC_DIVIDER))};
@@ -460,7 +462,7 @@ void CPscIrdaPage::OnSet()
     const psc::Candidate& c = list[static_cast<size_t>(chosen)];
     m_divider.ShowValue(static_cast<uint32_t>(c.first));
     m_modeDivider.ShowValue(static_cast<uint32_t>(c.second));
-    m_psc.OnControlChanged(&m_modeDivider);
+    m_psc.ControlWritten(&m_modeDivider);
 }
 
 void CPscIrdaPage::AddBaseSummary(std::vector<SummaryItem>& items)
@@ -507,6 +509,8 @@ void CPscMirPage::Check(bool current)
                "MIR Divider should be set in range 8..128 and the value should be a factor of 4");
     const double f = ModeFrequencyHz();
     const bool half = m_rateHalf.IsChecked();
+    for (int id : {IDC_RATE_A, IDC_RATE_B})
+        m_psc.ExplainWarningBy(FullId(id), FullId(IDC_MODE_FREQ));
     SetWarning(IDC_RATE_A, current && !half && std::fabs(f - 1152000.0) > psc::kMirTolerance, {},
                "MIR Clock frequency should be set to 1.152 MHz");
     SetWarning(IDC_RATE_B, current && half && std::fabs(f - 576000.0) > psc::kMirTolerance, {},
@@ -541,6 +545,7 @@ void CPscFirPage::Check(bool current)
 {
     const uint32_t d = ModeDivider();
     SetWarning(IDC_MODE_DIVIDER, current && (d < 4 || d > 16), {}, "FIR Divider must be set in range 4..16");
+    m_psc.ExplainWarningBy(FullId(IDC_WARN_FREQ), FullId(IDC_MODE_FREQ));
     SetWarning(IDC_WARN_FREQ, current && std::fabs(ModeFrequencyHz() - psc::kFirTarget) > psc::kFirTolerance, {},
                "FIR frequency should be set to 8MHz");
 }

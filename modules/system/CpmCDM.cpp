@@ -343,22 +343,35 @@ float CpmCDM::ClockQuery(int clock) const
     }
 }
 
-float CpmCDM::GetPscMclk(int pscIndex) const
+namespace {
+
+// The MCLK row of a PSC index (PSC1, PSC2, PSC3, PSC6); -1 for the PSCs without one.
+int MclkSlot(int pscIndex)
 {
-    int slot;
     switch (pscIndex) {
     case 0:
     case 1:
     case 2:
-        slot = pscIndex;
-        break;
+        return pscIndex;
     case 5:
-        slot = 3;
-        break;
+        return 3;
     default:
-        return 0.0f;
+        return -1;
     }
-    return cdm::Compute(CurrentInputs()).mclk[static_cast<size_t>(slot)];
+}
+
+} // namespace
+
+float CpmCDM::GetPscMclk(int pscIndex) const
+{
+    const int slot = MclkSlot(pscIndex);
+    return slot < 0 ? 0.0f : cdm::Compute(CurrentInputs()).mclk[static_cast<size_t>(slot)];
+}
+
+int CpmCDM::MclkDisplayId(int pscIndex) const
+{
+    const int slot = MclkSlot(pscIndex);
+    return slot < 0 ? 0 : IDC_MCLK + slot;
 }
 
 int CpmCDM::ClockDisplayId(int clock) const
@@ -384,6 +397,11 @@ int CpmCDM::ClockDisplayId(int clock) const
 bool CpmCDM::IrdaClockFromFractionalDivider() const
 {
     return (Reg(EXT_48MHZ_EN).value & kIrdaExternal) == 0;
+}
+
+bool CpmCDM::UsbClockFromFractionalDivider() const
+{
+    return (Reg(EXT_48MHZ_EN).value & kUsbExternal) == 0;
 }
 
 void CpmCDM::ShowClock(int id, float mhz, CClockText* item)

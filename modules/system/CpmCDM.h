@@ -101,7 +101,9 @@ public:
     float ClockQuery(int clock) const override;
     float GetPscMclk(int pscIndex) const override;
     int ClockDisplayId(int clock) const override;
+    int MclkDisplayId(int pscIndex) const override;
     bool IrdaClockFromFractionalDivider() const override;
+    bool UsbClockFromFractionalDivider() const;
 
     // ---- module operations ----
     void DeclareForm(FormBuilder& f) override;

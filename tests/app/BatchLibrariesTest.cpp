@@ -42,7 +42,8 @@ TEST(BatchLibraries, BatchModesLoadNoWidgetsGuiNetworkDbusOrGl)
     TempDir dir;
     const fs::path project = dir / "fennick";
     fs::copy(fs::path(ORMIX_SOURCE_DIR) / "examples" / "fennick", project, fs::copy_options::recursive);
-    // A second project that differs, so that --compare has something to print.
+    // A second project that differs, and whose header a save would write otherwise, so that
+    // --compare and --diff have something to print.
     const fs::path other = dir / "other";
     fs::copy(project, other, fs::copy_options::recursive);
     {
@@ -52,7 +53,7 @@ TEST(BatchLibraries, BatchModesLoadNoWidgetsGuiNetworkDbusOrGl)
         std::string s = text.str();
         const size_t at = s.find("0x00002046U"); // XLARB_CONFIG_INIT
         ASSERT_NE(at, std::string::npos);
-        s.replace(at, 11, "0x00002047U");
+        s.replace(at, 11, "0x2047");
         std::ofstream(header, std::ios::trunc) << s;
     }
     const struct {
@@ -62,8 +63,9 @@ TEST(BatchLibraries, BatchModesLoadNoWidgetsGuiNetworkDbusOrGl)
         {{"--check", project.string()}, 1},
         {{"--check", "--json", project.string()}, 1},
         {{"--report", "--json", project.string()}, 1},
-        {{"--diff", project.string()}, 1},
+        {{"--diff", other.string()}, 1},
         {{"--settings", "--json", project.string()}, 1},
+        {{"--clock-tree", project.string()}, 1},
         {{"--compare", project.string(), other.string()}, 1},
         {{"/reprocess", project.string()}, 2},
     };

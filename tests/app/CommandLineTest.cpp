@@ -20,7 +20,7 @@ TEST(CommandLine, SwitchesAndPath)
         {{"--check", "--json", "p q"}, "p q", false, false, true, true},
         {{dir.str(), "/reprocess"}, dir.str(), true, false, false, false}, // an absolute folder is no switch
         {{"/tmp/x/y"}, "/tmp/x/y", false, false, false, false},
-        {{"/unknown"}, "", false, false, false, false},
+        {{"/unknown", "proj"}, "proj", false, false, false, false},
         {{"-"}, "-", false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -43,4 +43,63 @@ TEST(CommandLine, SwitchesAndPath)
     EXPECT_TRUE(CommandLine::Parse({"/?"}).help);
     EXPECT_TRUE(CommandLine::Parse({"--version"}).version);
     EXPECT_EQ(CommandLine::Parse({"/unknown"}).unknownSwitches, std::vector<std::string>{"/unknown"});
+}
+
+TEST(CommandLine, SwitchesWithAFileName)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string svg, html, path;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {{"--clock-tree", "--svg", "a b.svg", "proj"}, "a b.svg", "", "proj", {}},
+        {{"--Clock-Tree", "--SVG=Out/Clocks.svg"}, "Out/Clocks.svg", "", "", {}}, // the name keeps its case
+        {{"/report", "/html", "r.html", "proj"}, "", "r.html", "proj", {}},
+        {{"--report", "--html", "-"}, "", "-", "", {}}, // "-" is standard output, not a switch
+        {{"--clock-tree", "--svg"}, "", "", "", {"--svg"}},
+        {{"--report", "--html="}, "", "", "", {"--html="}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = CommandLine::Parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(cl.svgPath, c.svg) << what;
+        EXPECT_EQ(cl.htmlPath, c.html) << what;
+        EXPECT_EQ(cl.projectPath, c.path) << what;
+        EXPECT_EQ(cl.missingValues, c.missing) << what;
+        EXPECT_TRUE(cl.Headless()) << what;
+    }
+    EXPECT_TRUE(CommandLine::Parse({"/clocktree"}).clockTree);
+}
+
+// The toolkit's own options are the toolkit's: their values are never the project path.
+TEST(CommandLine, ToolkitOptionsAreNotTheProject)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string path;
+        std::vector<std::string> toolkit;
+    } cases[] = {
+        {{"-style", "Fusion", "proj"}, "proj", {"-style", "Fusion"}},
+        {{"-style=Fusion", "proj"}, "proj", {"-style=Fusion"}},
+        {{"proj", "--platform", "offscreen"}, "proj", {"--platform", "offscreen"}},
+        {{"-reverse", "-stylesheet", "dark.qss", "/reprocess", "proj"}, "proj", {"-reverse", "-stylesheet", "dark.qss"}},
+        {{"-platform", "xcb", "-display", ":1", "-qwindowtitle", "Ormix", "proj"}, "proj",
+         {"-platform", "xcb", "-display", ":1", "-qwindowtitle", "Ormix"}},
+        {{"-widgetcount", "-nograb"}, "", {"-widgetcount", "-nograb"}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = CommandLine::Parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(cl.projectPath, c.path) << what;
+        EXPECT_EQ(cl.toolkitOptions, c.toolkit) << what;
+        EXPECT_TRUE(cl.unknownSwitches.empty()) << what;
+    }
+    // A slash never starts a toolkit option; an unknown switch is named, whatever its spelling.
+    EXPECT_EQ(CommandLine::Parse({"/style", "Fusion"}).unknownSwitches, std::vector<std::string>{"/style"});
+    EXPECT_EQ(CommandLine::Parse({"--chek", "proj"}).unknownSwitches, std::vector<std::string>{"--chek"});
+    EXPECT_TRUE(CommandLine::Parse({"-platform", "offscreen"}).NamesPlatform());
+    EXPECT_FALSE(CommandLine::Parse({"-style", "Fusion"}).NamesPlatform());
+    // The platform's start as an embedded server is a switch of its own.
+    EXPECT_TRUE(CommandLine::Parse({"/Embedding"}).automation);
+    EXPECT_TRUE(CommandLine::Parse({"-AUTOMATION"}).automation);
 }

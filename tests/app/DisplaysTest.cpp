@@ -140,7 +140,7 @@ TEST(Displays, ReportCaptionsNameTheirRowsAndTheSelfTestFindsNothingMissing)
                 + (bare && !unit.empty() ? " " + unit : "") + "\n";
             EXPECT_NE(text.out.find(line), std::string::npos) << line;
         }
-    // The cases.
+    // Captions that repeated before.
     for (const char* c : {"CDM: PSC1 MCLK Frequency", "CDM: PSC6 MCLK Frequency", "I2C1: SCL Period Clocks",
                           "I2C1: SCL Period Time", "I2C1: SCL Frequency", "LPC: CS0 Read [clks]",
                           "LPC: BOOT CS Write [clks]", "PSC1: Stop Bit Length"})

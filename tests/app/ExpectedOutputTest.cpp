@@ -61,15 +61,14 @@ TEST_F(ExpectedOutput, BatchModesOnTheExample)
         {{"--check", "--json"}, "check.json", 0},
         {{"--report"}, "report.txt", 0},
         {{"--report", "--json"}, "report.json", 0},
-        {{"--diff"}, "diff.txt", -1},
+        // The example is shipped as the editor saves it: regenerating it changes nothing.
+        {{"--diff"}, "diff.txt", 0},
         {{"--settings"}, "settings.txt", 0},
+        {{"--clock-tree"}, "clock-tree.txt", 0},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.args);
-        if (c.exitCode >= 0)
-            EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.err;
-        else
-            EXPECT_LE(r.exitCode, 1) << c.file << "\n" << r.err;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.err;
         ExpectSameAs(c.file, Normalised(r.out, project));
     }
 }

@@ -365,6 +365,45 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_TRUE(std::regex_search(version.out, std::regex(R"(\b\d+\.\d+\.\d+\.\d+\b)"))) << version.out;
 }
 
+TEST(CommandLine, AnUnknownSwitchIsNamedAndNothingOpens)
+{
+    TempDir dir("unknown");
+    const fs::path project = CopyExample(dir);
+    const struct {
+        std::vector<std::string> args;
+        std::string unknown;
+    } cases[] = {
+        {{"--chek", project.string()}, "--chek"},
+        {{"/reprocess", "/nosuch", project.string()}, "/nosuch"},
+        {{project.string(), "-q"}, "-q"},
+    };
+    for (const auto& c : cases) {
+        // With a display at hand, as on a build machine that runs the offscreen platform.
+        const ProcessResult r = RunOrmixcfg(c.args, {.env = {"QT_QPA_PLATFORM=offscreen"}, .timeoutSeconds = 60});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("unknown switch " + c.unknown), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(fs::path(HeaderOf(project)).replace_extension(".bak"))) << "nothing was written";
+    }
+}
+
+// The toolkit takes its options before the program reads its own: "-style Fusion" opens the
+// project, not a project named Fusion.
+TEST(CommandLine, ToolkitOptionsGoToTheToolkit)
+{
+    TempDir dir("toolkit");
+    const fs::path project = CopyExample(dir);
+    const ProcessResult r = RunOrmixcfg({"-style", "Fusion", "-reverse", "--selftest", project.string(), "-stylesheet",
+                                         "none.qss"},
+                                        {.timeoutSeconds = 120});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("File not found"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(project / "ormix_selftest.log")) << r.err;
+    // The batch modes need no toolkit; its options are let be there too.
+    const ProcessResult check = RunOrmixcfg({"-platform", "offscreen", "--check", project.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+}
+
 TEST(Report, EveryComputedValueWithItsDerivation)
 {
     TempDir dir("report");

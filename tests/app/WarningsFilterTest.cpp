@@ -199,7 +199,7 @@ TEST(WarningsFilter, TheModulesThatKeptQuietRaiseTheirWarningsWhileNotIncluded)
 
 TEST(WarningsFilter, CheckListsTheSdramWarningOnlyForAProjectWithSdram)
 {
-    // The case: "SDRAM is currently not mapped" for a project without any SDRAM macro.
+    // "SDRAM is currently not mapped" for a project without any SDRAM macro.
     TempDir dir("nosdram");
     const fs::path project = dir / "p";
     WriteFileBytes(HeaderOf(project), "#define APPCFG_QUORIX\n#define APPCFG_EXTCLK 33000000L\n");

@@ -35,8 +35,9 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "versentry_gui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: on a real display the platform goes before static objects would.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 CDate Today() { return *MakeDate(2024, 6, 5, 10, 0, 0); }

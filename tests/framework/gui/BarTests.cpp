@@ -11,10 +11,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -164,6 +168,81 @@ TEST(WarningsBar, GoingToAWarningShowsItsModuleAndATipAtTheWarningText)
     w->List()->setFocus();
     QTest::keyClick(w->List(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->ShowAllBox());
+}
+
+// The bar as it opens under a user who was typing in the form: the first click in the list
+// takes the keyboard from the field (which writes it, and the warnings are checked again), and
+// the double click still goes to the warning with the Module column in view.
+TEST(WarningsBar, TheFirstDoubleClickAfterOpeningGoesToTheWarning)
+{
+    GuiProject p("#define D_COUNT_INIT 0x40U\n");
+    CBarWarnView* w = p.frame->WarnView();
+    auto* a = p.Num("A");
+    auto* d = p.Num("D");
+    p.frame->ShowModule(a, false);
+    auto* count = qobject_cast<QLineEdit*>(a->FindControl(CTestNumber::IDC_COUNT));
+    ASSERT_NE(count, nullptr);
+    count->setFocus();
+    GuiProject::Idle();
+    p.frame->Action(CMainFrame::Cmd::WarningsBar)->trigger();
+    GuiProject::Idle();
+    ASSERT_EQ(w->List()->topLevelItemCount(), 2);
+    ASSERT_TRUE(count->hasFocus());
+
+    QTreeWidgetItem* row = w->List()->topLevelItem(1);
+    const QRect r = w->List()->visualItemRect(row);
+    // On the warning text, where a user clicks, well right of the Module column.
+    const QPoint at(std::min(r.left() + 100 + 60, w->List()->viewport()->width() - 5), r.center().y());
+    QWidget* vp = w->List()->viewport();
+    const int rebuilds = w->RebuildCount();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+    GuiProject::Idle(); // what the click set going runs before the second click comes
+    EXPECT_GT(w->RebuildCount(), rebuilds) << "the field's write had the warnings checked again";
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(vp, &dbl);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+    EXPECT_EQ(p.frame->ShownModule(), d);
+    EXPECT_NE(CControlTip::Current(), nullptr);
+    CControlTip::CloseCurrent();
+
+    // The list's late scroll to the clicked cell leaves the Module column in view.
+    w->List()->horizontalScrollBar()->setValue(0);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    EXPECT_EQ(w->List()->horizontalScrollBar()->value(), 0) << "the Module column stays in view";
+}
+
+// A tip open at a control low in the form, then the bar opens over that part of the window:
+// the tip goes with its control, never over the list.
+TEST(WarningsBar, OpeningItLeavesNoTipOverTheList)
+{
+    GuiProject p;
+    CTestNumber* a = p.Num("A");
+    p.frame->ShowModule(a, false);
+    QWidget* field = a->FindControl(CTestNumber::IDC_COUNT);
+    ASSERT_NE(field, nullptr);
+    // The form's last part sits where the bar will be: make the form tall enough for that.
+    p.frame->resize(900, 400);
+    GuiProject::Idle();
+    CControlTip::Show(field, "A tip that was open when the bar opened", "Title");
+    ASSERT_NE(CControlTip::Current(), nullptr);
+    p.frame->Action(CMainFrame::Cmd::WarningsBar)->trigger();
+    GuiProject::Idle();
+    QTest::qWait(50);
+    GuiProject::Idle();
+    QTreeWidget* list = p.frame->WarnView()->List();
+    ASSERT_TRUE(list->isVisible());
+    const QRect listArea(list->mapToGlobal(QPoint(0, 0)), list->size());
+    if (CControlTip* tip = CControlTip::Current()) {
+        EXPECT_FALSE(tip->geometry().intersects(listArea)) << "the tip is stranded over the list";
+        // It points at its control where the control is now: from below it or from above.
+        const int top = field->mapToGlobal(QPoint(0, 0)).y();
+        const QRect g = tip->geometry();
+        EXPECT_TRUE(std::abs(g.top() - (top + field->height())) <= 1 || std::abs(g.bottom() + 1 - top) <= 1)
+            << g.top() << ".." << g.bottom() << " for a control at " << top;
+    }
+    CControlTip::CloseCurrent();
 }
 
 TEST(RegistersBar, RowsSeparatorAndTheParentFallback)

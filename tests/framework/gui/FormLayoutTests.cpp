@@ -4,8 +4,10 @@
 #include "app/ProjDoc.h"
 #include "controls/Colors.h"
 #include "controls/ControlTip.h"
+#include "core/ClockSource.h"
 #include "forms/FormBuilder.h"
 #include "forms/InterruptRows.h"
+#include "forms/ModuleSubDlg.h"
 #include "GuiFixture.h"
 #include "modules/system/CpmXLARB.h"
 #include "QtApp.h"
@@ -15,16 +17,22 @@
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,62 +40,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kData = fs::path(ORMIX_SOURCE_DIR) / "data";
-const fs::path kExample = fs::path(ORMIX_SOURCE_DIR) / "examples" / "fennick";
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The example project in a window of the default size, as either chip variant.
-struct ExampleWindow {
-    TempDir dir{"layout"};
-    CProjDoc doc;
-    std::unique_ptr<CMainFrame> frame;
-
-    explicit ExampleWindow(bool quorixB = false)
-    {
-        TestApp();
-        std::string header = ReadText(kExample / "ApplicationConfig" / "appconfig.h");
-        if (quorixB) {
-            const std::string from = "#define APPCFG_QUORIX\n", to = "#define APPCFG_QUORIXB\n";
-            const size_t at = header.find(from);
-            if (at != std::string::npos)
-                header.replace(at, from.size(), to);
-        }
-        WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h", header);
-        doc.SetProgramFolder(kData.string() + "/");
-        ClearWindowSettings();
-        frame = std::make_unique<CMainFrame>(doc);
-        frame->resize(900, 700);
-        frame->show();
-        frame->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        EXPECT_TRUE(doc.OpenProject((dir / "p").string()));
-        GuiProject::Idle();
-    }
-    ~ExampleWindow()
-    {
-        frame.reset();
-        doc.CloseProject();
-    }
-
-    CModule* Show(const std::string& name, const std::string& kind = {})
-    {
-        auto* m = dynamic_cast<CModule*>(FindModule(&doc, name, kind));
-        if (m) {
-            frame->ShowModule(m, false);
-            GuiProject::Idle();
-        }
-        return m;
-    }
-    static QScrollArea* Area(CModule* m) { return qobject_cast<QScrollArea*>(m->Form()); }
-};
 
 // The innermost widget that is too wide on its own, to name in a failure.
 std::string WidestPart(QWidget* w, int limit)
@@ -108,22 +60,15 @@ TEST(FormLayout, EveryModuleFormFitsTheDefaultPane)
     for (bool quorixB : {false, true}) {
         ExampleWindow w(quorixB);
         int forms = 0;
-        for (CModuleBase* base : w.doc.Modules()) {
-            auto* m = dynamic_cast<CModule*>(base);
-            if (!m)
-                continue;
-            w.frame->ShowModule(m, false);
-            GuiProject::Idle();
+        w.ForEachForm([&](CModule* m) {
             QScrollArea* area = ExampleWindow::Area(m);
-            if (!area)
-                continue; // a page without a form of its own
             ++forms;
             QWidget* inner = area->widget();
             EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
                 << m->Name() << "/" << m->Kind() << (quorixB ? " (QuorixB)" : "") << ": needs "
                 << inner->minimumSizeHint().width() << " px, the pane gives " << area->viewport()->width()
                 << "; widest part: " << WidestPart(inner, area->viewport()->width());
-        }
+        });
         EXPECT_GT(forms, 10);
     }
 }
@@ -195,6 +140,141 @@ TEST(FormLayout, TableColumnsLineUpAcrossRecordsAndUnderTheirHeadings)
             EXPECT_EQ(x(xlarb->FindControl(base + m)), x(xlarb->FindControl(base))) << base << " " << m;
     QWidget* prio0 = xlarb->FindControl(CpmXLARB::IDC_MASTER_PRIORITY);
     EXPECT_EQ(x(heading("Priority", prio0)), x(prio0));
+}
+
+// A computed value that explains itself is a keyboard stop: with the focus it shows the
+// platform's focus indication, as every other stop does.
+TEST(FormFocus, AComputedValueWithTheFocusDrawsTheFocusFrame)
+{
+    struct Recorder : QProxyStyle {
+        using QProxyStyle::QProxyStyle;
+        void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+        {
+            if (pe == PE_FrameFocusRect)
+                framed.push_back(w);
+            QProxyStyle::drawPrimitive(pe, opt, p, w);
+        }
+        mutable std::vector<const QWidget*> framed;
+    };
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    auto* clocks = dynamic_cast<IClockSource*>(cdm);
+    ASSERT_NE(clocks, nullptr);
+    QWidget* value = cdm->FindControl(clocks->ClockDisplayId(IClockSource::PCI));
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->focusPolicy(), Qt::StrongFocus);
+    auto* style = new Recorder(QStyleFactory::create("Fusion"));
+    style->setParent(value);
+    value->setStyle(style);
+    value->update();
+    QTest::qWait(50);
+    EXPECT_TRUE(std::find(style->framed.begin(), style->framed.end(), value) == style->framed.end()) << "no frame without the focus";
+    value->setFocus(Qt::TabFocusReason);
+    GuiProject::Idle();
+    ASSERT_TRUE(value->hasFocus());
+    style->framed.clear();
+    value->update();
+    QTest::qWait(50);
+    EXPECT_TRUE(std::find(style->framed.begin(), style->framed.end(), value) != style->framed.end());
+}
+
+namespace {
+
+// Where each record of a table puts its cells, against its headings: one text per cell that
+// is not under its heading.
+void CheckGrid(const FormNode& grid, const std::string& where, std::vector<std::string>& out)
+{
+    QWidget* table = grid.widget;
+    if (!table || !table->isVisible())
+        return;
+    auto x = [&](QWidget* w) { return w->mapTo(table, QPoint(0, 0)).x(); };
+    // The headings: labels of the first row, by column.
+    std::map<int, QWidget*> headings;
+    QWidget* head = nullptr;
+    for (QWidget* c : table->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* lay = qobject_cast<QGridLayout*>(c->layout()); lay && !head) {
+            for (int i = 0; i < lay->count(); ++i) {
+                int row = 0, col = 0, rs = 0, cs = 0;
+                lay->getItemPosition(i, &row, &col, &rs, &cs);
+                if (auto* l = qobject_cast<QLabel*>(lay->itemAt(i)->widget()); l && !l->text().isEmpty())
+                    headings[col] = l;
+            }
+            if (!headings.empty())
+                head = c;
+        }
+    std::vector<const FormNode*> records;
+    std::function<void(const FormNode&)> collect = [&](const FormNode& n) {
+        for (const auto& c : n.children) {
+            if (c->type == NodeType::GridRow)
+                records.push_back(c.get());
+            else if (c->type == NodeType::SubDialog && c->sub)
+                collect(c->sub->Model().root);
+            else if (c->type == NodeType::Column || c->type == NodeType::Row)
+                collect(*c);
+        }
+    };
+    collect(grid);
+    for (const FormNode* r : records) {
+        int col = 0;
+        for (const auto& cell : r->children) {
+            QWidget* w = cell->cellWidget ? cell->cellWidget : cell->widget;
+            auto h = headings.find(col);
+            if (w && w->isVisible() && h != headings.end() && x(w) != x(h->second))
+                out.push_back(where + ": \"" + qobject_cast<QLabel*>(h->second)->text().toStdString() + "\" at "
+                              + std::to_string(x(h->second)) + ", cell at " + std::to_string(x(w)));
+            ++col;
+        }
+    }
+}
+
+// Columns side by side in a row start at one height, so their lines pair up.
+void CheckColumns(const FormNode& row, const std::string& where, std::vector<std::string>& out)
+{
+    std::vector<QWidget*> columns;
+    for (const auto& c : row.children)
+        if (c->type == NodeType::Column && c->widget && c->widget->isVisible())
+            columns.push_back(c->widget);
+    for (QWidget* c : columns)
+        if (c->y() != columns.front()->y())
+            out.push_back(where + ": columns of a row start at " + std::to_string(columns.front()->y()) + " and "
+                          + std::to_string(c->y()));
+}
+
+void CheckGrids(FormModel& model, const std::string& where, std::vector<std::string>& out)
+{
+    model.ForEach([&](FormNode& n) {
+        if (n.type == NodeType::Grid)
+            CheckGrid(n, where, out);
+        if (n.type == NodeType::Row)
+            CheckColumns(n, where, out);
+        if (n.type == NodeType::SubDialog && n.sub)
+            CheckGrids(n.sub->Model(), where, out);
+    });
+}
+
+} // namespace
+
+// Every table of every form of the example: each cell stands under its column's heading, and
+// columns side by side start level.
+TEST(FormLayout, EveryTableLinesUpUnderItsHeadings)
+{
+    ExampleWindow w;
+    std::vector<std::string> off;
+    int tables = 0;
+    w.ForEachForm([&](CModule* m) {
+        m->Model().ForEach([&](FormNode& n) { tables += n.type == NodeType::Grid; });
+        // Tables settle their columns as their records lay out: a busy display may need a moment.
+        std::vector<std::string> now;
+        (void)QTest::qWaitFor([&] {
+            now.clear();
+            CheckGrids(m->Model(), m->DisplayName(), now);
+            return now.empty();
+        }, 2000);
+        off.insert(off.end(), now.begin(), now.end());
+    });
+    EXPECT_GT(tables, 10);
+    EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
 }
 
 TEST(FormLayout, BackAndForwardReturnToWherePagesWereScrolled)
@@ -369,4 +449,55 @@ TEST(Colors, AnActiveWarningOnADarkPaletteReadsAndCarriesItsSign)
         EXPECT_TRUE(sign->isVisible());
     }
     QApplication::setPalette(saved);
+}
+
+
+
+
+// A handler's name shows from its start, whole where the form has room for it.
+TEST(FormLayout, NamesInTextFieldsShowFromTheirStart)
+{
+    ExampleWindow w;
+    CModule* ictl = w.Show("ICTL", "ICTL");
+    ASSERT_NE(ictl, nullptr);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* e : ExampleWindow::Area(ictl)->widget()->findChildren<QLineEdit*>())
+        if (e->text() == "program_exception_handler")
+            field = e;
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width() - 10);
+    // In a table a long name is cut at its end, never at its start.
+    CModule* main = w.Show("ICTL", "ICTL_MAIN");
+    ASSERT_NE(main, nullptr);
+    auto* handler = qobject_cast<QLineEdit*>(main->FindControl((0x200 << 16) | CInterruptRow::IDC_HANDLER));
+    ASSERT_NE(handler, nullptr);
+    handler->setText("a_handler_with_a_name_longer_than_its_field");
+    EXPECT_EQ(handler->cursorPosition(), 0);
+}
+
+// With a larger desktop font the Ethernet form still fits the default pane: table headings
+// wrap before the table grows wider than the form.
+TEST(FormLayout, TheEthernetFormFitsWithALargerFont)
+{
+    TestApp();
+    const QFont saved = QApplication::font();
+    QFont big = saved;
+    big.setPointSizeF(saved.pointSizeF() * 4 / 3);
+    QApplication::setFont(big);
+    {
+        ExampleWindow w;
+        CModule* fec = w.Show("FEC", "ETH");
+        ASSERT_NE(fec, nullptr);
+        QScrollArea* area = ExampleWindow::Area(fec);
+        QTest::qWait(20);
+        GuiProject::Idle();
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+            << "needs " << area->widget()->minimumSizeHint().width() << " px of " << area->viewport()->width()
+            << "; widest part: " << WidestPart(area->widget(), area->viewport()->width());
+        std::vector<std::string> off;
+        CheckGrids(fec->Model(), "FEC", off);
+        EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
+    }
+    QApplication::setFont(saved);
 }

@@ -1,12 +1,16 @@
 #include "GuiFixture.h"
 
+#include "app/EditorApp.h"
 #include "core/SettingsStore.h"
+#include "ExampleProject.h"
 #include "QtApp.h"
 #include "shell/LeftTreeView.h"
 #include "shell/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QTest>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +169,48 @@ void ClearWindowSettings()
     auto w = OpenSettingsKey(kWindowPosKeyPath);
     w->remove(kPlacementValue);
     w->sync();
+}
+
+ExampleWindow::ExampleWindow(bool quorixB)
+{
+    TestApp();
+    WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h", ExampleHeader(quorixB));
+    doc.SetProgramFolder(ShippedDataFolder());
+    ClearWindowSettings();
+    frame = std::make_unique<CMainFrame>(doc, ClockTexts);
+    frame->resize(900, 700);
+    frame->show();
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    EXPECT_TRUE(doc.OpenProject((dir / "p").string()));
+    GuiProject::Idle();
+}
+
+ExampleWindow::~ExampleWindow()
+{
+    frame.reset();
+    doc.CloseProject();
+}
+
+CModule* ExampleWindow::Show(const std::string& name, const std::string& kind)
+{
+    auto* m = dynamic_cast<CModule*>(FindModule(&doc, name, kind));
+    if (m) {
+        frame->ShowModule(m, false);
+        GuiProject::Idle();
+    }
+    return m;
+}
+
+void ExampleWindow::ForEachForm(const std::function<void(CModule*)>& visit)
+{
+    for (CModuleBase* base : doc.Modules()) {
+        auto* m = dynamic_cast<CModule*>(base);
+        if (!m)
+            continue;
+        frame->ShowModule(m, false);
+        GuiProject::Idle();
+        if (Area(m))
+            visit(m);
+    }
 }

@@ -2,6 +2,7 @@
 // A tiny project in a temporary folder, shown in a main window: a group of two numeric
 // modules (one with a child that has only hidden registers), a module whose registers bar
 // also lists another module's record, two more modules and the user definitions.
+#include "app/ProjDoc.h"
 #include "core/ProjDocBase.h"
 #include "forms/FormBuilder.h"
 #include "forms/Module.h"
@@ -9,9 +10,11 @@
 #include "shell/MainFrame.h"
 #include "TempDir.h"
 
+#include <QScrollArea>
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,3 +96,18 @@ private:
 
 // Settings of the window (placement, bars) as a first run finds them.
 void ClearWindowSettings();
+
+// The example project in a window of the default size, as either chip variant.
+struct ExampleWindow {
+    explicit ExampleWindow(bool quorixB = false);
+    ~ExampleWindow();
+    // Shows a module (through the tree, as a link does) and lets the window settle.
+    CModule* Show(const std::string& name, const std::string& kind = {});
+    static QScrollArea* Area(CModule* m) { return qobject_cast<QScrollArea*>(m->Form()); }
+    // Shows every module with a form of its own in turn, and hands it over once it is shown.
+    void ForEachForm(const std::function<void(CModule*)>& visit);
+
+    TempDir dir{"layout"};
+    CProjDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+};

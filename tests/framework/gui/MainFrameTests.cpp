@@ -3,9 +3,13 @@
 #include "GuiFixture.h"
 
 #include "app/EditorSession.h"
+#include "core/ClockSource.h"
+#include "controls/WhyPopup.h"
+#include "controls/ControlTip.h"
 #include "core/LockFile.h"
 #include "core/ProgramInfo.h"
 #include "core/SettingsStore.h"
+#include "forms/SetCtrl.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "shell/AboutDlg.h"
@@ -25,8 +29,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -305,6 +311,52 @@ TEST(EditorSession, TheCloseQuestionAboutUnsavedChanges)
     EXPECT_FALSE(p.doc.IsModified());
 }
 
+TEST(EditorSession, OpeningAnotherProjectAsksAboutUnsavedChanges)
+{
+    struct Case {
+        MsgResult answer;
+        bool opens;
+        bool saved;
+    } cases[] = {{MsgResult::Cancel, false, false}, {MsgResult::No, true, false}, {MsgResult::Yes, true, true}};
+    for (const Case& c : cases) {
+        GuiProject p;
+        CEditorSession session(p.doc, *p.frame);
+        p.frame->openProject = [&](const std::string& path) { return session.OpenLater(path); };
+        const std::string other = (p.dir / "other").string();
+        WriteFileBytes(p.dir / "other" / "ApplicationConfig" / "appconfig.h", "#define APPCFG_QUORIX\n#define D_COUNT_INIT 0x09U\n");
+        p.frame->askFileName = [&](const CMainFrame::FileRequest&) { return other; };
+        const std::string first = p.doc.GetPathName();
+        const std::string before = ReadFileBytes(first);
+        RecordingUi ui;
+        // Nothing changed: no question.
+        if (c.answer == MsgResult::Cancel) {
+            p.frame->Action(Cmd::Open)->trigger();
+            EXPECT_TRUE(ui.asked.empty());
+            EXPECT_EQ(p.doc.GetPathName(), CProjDocBase::LocateHeader(other));
+            ASSERT_TRUE(session.Open(first));
+        }
+        p.Num("A")->Reg(CTestNumber::COUNT).value = 0x22;
+        GuiProject::Idle();
+        ASSERT_TRUE(p.doc.IsModified());
+        ui.asked.clear();
+        ui.answers = {c.answer};
+        p.frame->Action(Cmd::Open)->trigger();
+        ASSERT_EQ(ui.asked.size(), 1u) << static_cast<int>(c.answer);
+        EXPECT_EQ(ui.asked[0].text, "Save changes to p (appconfig.h)?");
+        EXPECT_EQ(ui.asked[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(p.doc.GetPathName(), c.opens ? CProjDocBase::LocateHeader(other) : first);
+        EXPECT_EQ(ReadFileBytes(first) != before, c.saved);
+        if (!c.opens) {
+            // Cancel: the project stays open with its change, as it was.
+            EXPECT_TRUE(p.doc.IsModified());
+            EXPECT_EQ(p.Num("A")->Reg(CTestNumber::COUNT).value, 0x22u);
+            EXPECT_TRUE(p.frame->isWindowModified());
+        } else {
+            EXPECT_FALSE(p.doc.IsModified());
+        }
+    }
+}
+
 TEST(EditorSession, AFailedOpenAsksForAnotherHeaderOrEnds)
 {
     GuiProject p;
@@ -504,25 +556,68 @@ TEST(MainFrame, ReadOnlyProjectSaysSoAndSavesOnlyUnderAnotherName)
     EXPECT_TRUE(f.Action(Cmd::Save)->isEnabled());
 }
 
-TEST(MainFrame, ShowChangesPreviewsTheNextSave)
+// The test header was written by hand: regenerating it changes much. What the user did since
+// opening is the first view; everything a save writes is the other.
+TEST(MainFrame, ShowChangesOffersWhatTheUserDidAndWhatSavingWrites)
 {
     GuiProject p;
-    ASSERT_TRUE(p.doc.SaveProject(p.doc.GetPathName()));
+    using View = CShowChangesDlg::View;
+    const std::string header = ReadFileBytes(p.doc.GetPathName());
     p.frame->Action(Cmd::ShowChanges)->trigger();
     auto* dlg = static_cast<CShowChangesDlg*>(p.frame->findChild<QDialog*>("ShowChanges"));
     ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(dlg->StatusText(), "No changes");
+    EXPECT_EQ(dlg->CurrentView(), View::SinceOpened);
+    EXPECT_EQ(dlg->StatusText(), "No changes since the project was opened");
     EXPECT_EQ(dlg->DiffText(), "");
+    dlg->SetView(View::AgainstFile);
+    const QString regenerated = dlg->DiffText();
+    EXPECT_TRUE(regenerated.contains("+/*.****")) << "the banner a save adds";
 
     CTestNumber* a = p.Num("A");
-    ASSERT_NE(a, nullptr);
     a->Reg(CTestNumber::COUNT).value = 77;
-    const std::string header = ReadFileBytes(p.doc.GetPathName());
+    p.doc.ValidateAll(false);
+    GuiProject::Idle();
     p.frame->Action(Cmd::ShowChanges)->trigger();
     EXPECT_EQ(p.frame->findChildren<QDialog*>("ShowChanges").size(), 1) << "one preview window";
-    EXPECT_NE(dlg->StatusText(), "No changes");
-    EXPECT_TRUE(dlg->DiffText().contains("A_COUNT_INIT")) << dlg->DiffText().toStdString();
+    EXPECT_TRUE(dlg->DiffText().contains("+#define A_COUNT_INIT")) << dlg->DiffText().toStdString();
+    EXPECT_TRUE(dlg->DiffText().contains("+/*.****"));
+    dlg->SetView(View::SinceOpened);
+    EXPECT_EQ(dlg->StatusText(), "What you changed since the project was opened:");
+    const QString own = dlg->DiffText();
+    EXPECT_EQ(own.count("\n@@"), 1) << own.toStdString();
+    EXPECT_EQ(own.count("\n-#define A_COUNT_INIT"), 1) << own.toStdString();
+    EXPECT_EQ(own.count("\n+#define A_COUNT_INIT"), 1) << own.toStdString();
+    EXPECT_EQ(own.count("\n+"), 2) << "only the edited line changes (and the +++ line)\n" << own.toStdString();
     EXPECT_EQ(ReadFileBytes(p.doc.GetPathName()), header) << "the preview writes nothing";
+
+    // Saved: the file holds it all; what the user did since opening stays.
+    ASSERT_TRUE(p.frame->SaveDocument(std::string(), true));
+    dlg->Refresh();
+    EXPECT_EQ(dlg->DiffText(), own);
+    dlg->SetView(View::AgainstFile);
+    EXPECT_EQ(dlg->StatusText(), "No changes");
+    EXPECT_EQ(dlg->DiffText(), "");
+}
+
+// On the shipped example one edited setting is all either view shows.
+TEST(MainFrame, ShowChangesOnTheExampleShowsTheOneEdit)
+{
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    REGINFO* pci = cdm->FindRegister("PCI_CLK_SEL_INIT");
+    ASSERT_NE(pci, nullptr);
+    pci->value = pci->value == 1 ? 2 : 1;
+    cdm->RefreshControls();
+    GuiProject::Idle();
+    w.frame->Action(Cmd::ShowChanges)->trigger();
+    auto* dlg = static_cast<CShowChangesDlg*>(w.frame->findChild<QDialog*>("ShowChanges"));
+    ASSERT_NE(dlg, nullptr);
+    const QString own = dlg->DiffText();
+    EXPECT_TRUE(own.contains("+#define CDM_PCI_CLK_SEL_INIT")) << own.toStdString();
+    EXPECT_LE(own.count("\n@@"), 2) << own.toStdString();
+    dlg->SetView(CShowChangesDlg::View::AgainstFile);
+    EXPECT_EQ(dlg->DiffText(), own);
 }
 
 TEST(ProjectHistory, EveryKindOfEditIsOneStepThatUndoesAndRedoes)
@@ -608,6 +703,45 @@ TEST(ProjectHistory, EveryKindOfEditIsOneStepThatUndoesAndRedoes)
     EXPECT_EQ(stack.count(), 0);
 }
 
+// A setting that writes another module's register (a pin group's mode lives in the
+// multiplexer's register): undo and redo show the page of the setting and focus it.
+TEST(ProjectHistory, UndoShowsThePageAndControlOfTheStep)
+{
+    ExampleWindow w;
+    CMainFrame& f = *w.frame;
+    CModule* psc3 = w.Show("GPIO", "GPIO_PSC3");
+    ASSERT_NE(psc3, nullptr);
+    CSetCtrl* mode = nullptr;
+    for (CSetCtrl* c : psc3->Controls())
+        if (c->Caption() == "PSC3 Mode")
+            mode = c;
+    ASSERT_NE(mode, nullptr);
+    auto* list = qobject_cast<QComboBox*>(mode->GetWnd());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(psc3->RegisterCount(), 0) << "the mode is bound to the multiplexer's register";
+    list->setFocus();
+    QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+    GuiProject::Idle();
+    ASSERT_EQ(f.Changes().Stack().count(), 1);
+
+    // The user goes elsewhere, then undoes from the tree.
+    w.Show("CDM", "CDM");
+    f.FocusTree();
+    GuiProject::Idle();
+    f.Action(Cmd::Undo)->trigger();
+    GuiProject::Idle();
+    EXPECT_EQ(f.ShownModule(), psc3);
+    // Pages are built anew when shown: the setting's widget of now has the keyboard.
+    EXPECT_EQ(QApplication::focusWidget(), mode->GetWnd());
+
+    w.Show("CDM", "CDM");
+    f.FocusTree();
+    f.Action(Cmd::Redo)->trigger();
+    GuiProject::Idle();
+    EXPECT_EQ(f.ShownModule(), psc3);
+    EXPECT_EQ(QApplication::focusWidget(), mode->GetWnd());
+}
+
 TEST(Search, RanksCaptionsRegistersAndWarningsAndOpensTheChoice)
 {
     GuiProject p;
@@ -650,10 +784,72 @@ TEST(Search, RanksCaptionsRegistersAndWarningsAndOpensTheChoice)
     EXPECT_EQ(f.focusWidget(), cm->FindControl(CTestNumber::IDC_ENABLE));
 
     // A register opens in the registers bar.
+    f.Action(Cmd::Find)->trigger();
     dlg->Field()->setText("D_COUNT_INIT");
     ASSERT_FALSE(dlg->Hits().empty());
     dlg->Choose(0);
     EXPECT_EQ(f.ShownModule(), p.M("D"));
     EXPECT_FALSE(f.RegistersBar()->isHidden());
     EXPECT_EQ(f.focusWidget(), f.RegsView()->Rows()[1]->ValueField());
+}
+
+// Opening a result leaves the setting free to work in; Escape closes the search wherever its
+// keyboard is.
+TEST(Search, AChosenResultIsNotHiddenByTheDialogAndEscapeCloses)
+{
+    GuiProject p;
+    CMainFrame& f = *p.frame;
+    f.Action(Cmd::Find)->trigger();
+    auto* dlg = static_cast<CFindDlg*>(f.findChild<QDialog*>("FindDialog"));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QTest::keyClicks(dlg->Field(), "enab");
+    ASSERT_FALSE(dlg->Hits().empty());
+    QTest::keyClick(dlg->Field(), Qt::Key_Return);
+    GuiProject::Idle();
+    auto* cm = dynamic_cast<CModule*>(f.ShownModule());
+    ASSERT_NE(cm, nullptr);
+    QWidget* target = cm->FindControl(CTestNumber::IDC_ENABLE);
+    EXPECT_EQ(QApplication::focusWidget(), target);
+    EXPECT_FALSE(dlg->isVisible() && dlg->frameGeometry().intersects(QRect(target->mapToGlobal(QPoint(0, 0)), target->size())))
+        << "the dialog covers the setting it opened";
+
+    // Escape from the field and from the list of results.
+    for (bool inList : {false, true}) {
+        f.Action(Cmd::Find)->trigger();
+        ASSERT_TRUE(dlg->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        QWidget* at = inList ? static_cast<QWidget*>(dlg->Results()) : dlg->Field();
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible()) << (inList ? "list" : "field");
+    }
+}
+
+// A term of a "Why?" explanation links to the setting it comes from: following it names that
+// setting at the control, not an empty label.
+TEST(WhyPopup, ATermLinkNamesItsSetting)
+{
+    ExampleWindow w;
+    CModule* cdm = w.Show("CDM", "CDM");
+    ASSERT_NE(cdm, nullptr);
+    auto* clocks = dynamic_cast<IClockSource*>(cdm);
+    ASSERT_NE(clocks, nullptr);
+    w.doc.ValidateAll(true);
+    ASSERT_TRUE(why::Show(cdm, clocks->ClockDisplayId(IClockSource::PCI)));
+    auto* text = why::Current()->findChild<QLabel*>("whyText");
+    ASSERT_NE(text, nullptr);
+    // The divider term: "<a href="ormix:CDM/CDM/...">PCI Divider</a>".
+    const QString html = text->text();
+    const qsizetype at = html.indexOf(">PCI Divider</a>");
+    ASSERT_GE(at, 0) << html.toStdString();
+    const qsizetype start = html.lastIndexOf("href=\"", at) + 6;
+    const QString href = html.mid(start, html.indexOf('"', start) - start);
+    emit text->linkActivated(href);
+    GuiProject::Idle();
+    CControlTip* tip = CControlTip::Current();
+    ASSERT_NE(tip, nullptr) << href.toStdString();
+    EXPECT_TRUE(tip->Text().contains("PCI Divider")) << tip->Text().toStdString();
+    EXPECT_NE(tip->Text().trimmed(), "CDM:");
+    CControlTip::CloseCurrent();
 }

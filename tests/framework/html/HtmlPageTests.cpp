@@ -2,6 +2,7 @@
 // its retry after a change, program links that become link notifications, outside links.
 #include "core/ProjDocBase.h"
 #include "EventWait.h"
+#include "html/HtmlEngine.h"
 #include "html/HtmlPage.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
@@ -173,6 +174,17 @@ TEST_F(PageFixture, ScriptCallsByNameWithTheirErrors)
     EXPECT_TRUE(done);
     EXPECT_FALSE(ok);
     EXPECT_EQ(none.LastError(), "JSCall Error:\nNULL pointer");
+}
+
+TEST_F(PageFixture, TheViewIsTheWholeFormAndFollowsItsSize)
+{
+    ShowPage();
+    QWidget* form = page->Form();
+    QWidget* view = dynamic_cast<CHtmlPage*>(page->Page())->Engine()->Widget();
+    auto inForm = [&] { return QRect(view->mapTo(form, QPoint(0, 0)), view->size()); };
+    EXPECT_TRUE(WaitFor([&] { return inForm() == form->contentsRect(); }, 5000)) << inForm().width() << "x" << inForm().height();
+    form->resize(640, 480);
+    EXPECT_TRUE(WaitFor([&] { return inForm() == form->contentsRect(); }, 5000)) << inForm().width() << "x" << inForm().height();
 }
 
 TEST_F(PageFixture, FailedFillIsRetriedOnlyAfterTheProjectChanged)

@@ -152,7 +152,7 @@ TEST(AtaTiming, EveryRegisterAtTheRealClocksAsThePartComputesIt)
                 for (uint32_t added : {0u, 3u})
                     EXPECT_EQ(ata::Compute(f, mode, mhz, added).regs, part81::Registers(f, mode, mhz, added))
                         << ata::FamilyName(f) << " mode " << mode << " at " << mhz << " MHz +" << added;
-    // The case: 66.666664 MHz (33.333333 MHz crystal, IP bus = XL bus / 2).
+    // The IP bus at 66.666664 MHz (33.333333 MHz crystal, IP bus = XL bus / 2).
     EXPECT_EQ(ata::Compute(Family::PIO, 0, MakeRealClock(33333333, false).ipb, 0).regs[0], 0x28140B01u);
 }
 
@@ -450,7 +450,7 @@ TEST(NetworkStorageCommandLine, CheckReprocessAndSelfTest)
 
 TEST(NetworkStorageCommandLine, ReprocessWritesThePartsTimingAt33333333Hz)
 {
-    // The header: a 33.333333 MHz crystal, IP bus = XL bus / 2 (66.666664 MHz).
+    // A header with a 33.333333 MHz crystal, IP bus = XL bus / 2 (66.666664 MHz).
     TempDir dir("ata33");
     WriteFileBytes(dir / "Quorix.cfg", kNetCfg);
     const auto project = dir / "p";

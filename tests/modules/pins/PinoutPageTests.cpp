@@ -1,17 +1,25 @@
 // The pin-out page in the browser engine: a stand-in page records what a fill calls, a page
 // without a function is not refilled at every idle time, and the page file that ships draws
 // every pin and opens a pin's module on a click.
+#include "app/EditorApp.h"
 #include "EventWait.h"
+#include "html/HtmlEngine.h"
 #include "modules/interrupts_timers/CpmGPT.h"
 #include "modules/pins/CpmPINOUT.h"
 #include "ProjectFixture.h"
 #include "QtApp.h"
+#include "shell/MainFrame.h"
 #include "TestHosts.h"
 
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -157,4 +165,108 @@ TEST_F(PinoutPage, TheShippedPageShowsEveryPinAndATimerPinOpensItsTimer)
     Script("document.querySelector('a[href=\"ormix:GPT3\"]').click(); true");
     ASSERT_TRUE(WaitFor([&] { return !host.shown.empty(); }));
     EXPECT_EQ(host.shown.back(), p->Get<CpmGPT>("GPT3"));
+}
+
+namespace {
+
+// The example project in the editor's window of the default size.
+struct PinoutWindow : ::testing::Test {
+    TempDir dir{"pinout-window"};
+    CProjDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    CpmPINOUT* page = nullptr;
+    WId window = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(kPrepared);
+        TestApp();
+        ASSERT_TRUE(HtmlEngineAvailable());
+        const std::filesystem::path source(ORMIX_SOURCE_DIR);
+        WriteFileBytes(dir / "p" / "ApplicationConfig" / "appconfig.h",
+                       ReadFileBytes((source / "examples" / "fennick" / "ApplicationConfig" / "appconfig.h").string()));
+        doc.SetProgramFolder((source / "data").string() + "/");
+        frame = std::make_unique<CMainFrame>(doc, ClockTexts);
+        frame->resize(900, 700);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ASSERT_TRUE(doc.OpenProject((dir / "p").string()));
+        window = frame->winId();
+        page = dynamic_cast<CpmPINOUT*>(FindModule(&doc, "PINOUT"));
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        doc.CloseProject();
+    }
+    // Shows the page and waits for its first fill.
+    QWidget* ShowPage()
+    {
+        EXPECT_TRUE(frame->ShowModule(page, false));
+        EXPECT_TRUE(WaitFor([&] { return page->PageFilled(); }));
+        auto* view = dynamic_cast<CHtmlPage*>(page->Page());
+        return view && view->Engine() ? view->Engine()->Widget() : nullptr;
+    }
+    QRect InPane(QWidget* view) const
+    {
+        return QRect(view->mapTo(frame->ModulePane(), QPoint(0, 0)), view->size());
+    }
+    // Waits until the view covers the module pane's client area.
+    ::testing::AssertionResult Fills(QWidget* view)
+    {
+        QWidget* pane = frame->ModulePane();
+        if (WaitFor([&] { return view->isVisible() && InPane(view) == pane->contentsRect(); }, 5000))
+            return ::testing::AssertionSuccess();
+        const QRect r = InPane(view);
+        return ::testing::AssertionFailure() << "the view is " << r.width() << "x" << r.height() << " at " << r.x()
+                                             << "," << r.y() << " in a pane of " << pane->width() << "x"
+                                             << pane->height();
+    }
+};
+
+} // namespace
+
+// The page as a user meets it in the editor's window: it fills the module pane when it is
+// shown, when the window is resized and when it is shown again, and showing the first page
+// keeps the main window the native window it was.
+TEST_F(PinoutWindow, FillsTheModulePaneAndTheWindowStaysTheSameWindow)
+{
+    QWidget* view = ShowPage();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Fills(view));
+    EXPECT_EQ(frame->winId(), window) << "the main window was made again";
+
+    frame->resize(1150, 820);
+    EXPECT_TRUE(Fills(view));
+    EXPECT_GT(frame->ModulePane()->width(), 900 - 220);
+
+    // Another module, then the page again: the kept page still fills the pane.
+    ASSERT_TRUE(frame->ShowModule(FindModule(&doc, "GPIO", "GPIO"), false));
+    frame->resize(1000, 760);
+    ASSERT_TRUE(frame->ShowModule(page, false));
+    EXPECT_TRUE(Fills(view));
+    EXPECT_EQ(frame->winId(), window);
+}
+
+// Writes docs/pinout.png when ORMIX_SCREENSHOT_DIR names a folder (scripts/screenshots.sh runs
+// it on a virtual X server): the window as the display shows it, browser view included.
+TEST_F(PinoutWindow, Screenshot)
+{
+    const char* out = std::getenv("ORMIX_SCREENSHOT_DIR");
+    if (!out || !*out)
+        GTEST_SKIP() << "ORMIX_SCREENSHOT_DIR not set";
+    frame->resize(1280, 860);
+    // The clock summary as the editor shows it after its first idle time.
+    doc.ValidateAll(true);
+    doc.UpdateAllViews(nullptr, HINT_SHOW_ALL, nullptr);
+    QWidget* view = ShowPage();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Fills(view));
+    // The engine paints after the fill's answers: give it a moment to draw them.
+    WaitFor([] { return false; }, 1500);
+    QScreen* screen = frame->screen();
+    ASSERT_NE(screen, nullptr);
+    const QPixmap shot = screen->grabWindow(frame->winId());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(out) + "/pinout.png"));
 }

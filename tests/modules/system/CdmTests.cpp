@@ -1,6 +1,7 @@
 // The clock distribution module: the clock chain, its warnings, the two views of the
 // reset-configuration word, the external clock field, the PSC6_3 pin check and the header.
 #include "app/ClockSummary.h"
+#include "app/EditorApp.h"
 #include "app/ProjDoc.h"
 #include "forms/FormBuilder.h"
 #include "modules/pins/PinMuxQuery.h"
@@ -600,17 +601,7 @@ TEST(CdmEditor, ThePciEditRoadInTheMainWindow)
 {
     TestApp();
     Project p("#define CDM_IPB_CLK_SEL_INIT 0x00U\n", "Quorix", false, "33000000L", "CORE CORE NONE -\n");
-    auto clocks = [](const CProjDocBase& doc) {
-        const ClockSummary s = ClockSummary::Of(doc);
-        InfoTexts t;
-        t.target = s.target;
-        t.xlb = ClockSummary::Text(s.xlb);
-        t.core = ClockSummary::Text(s.core);
-        t.ipb = ClockSummary::Text(s.ipb);
-        t.pci = ClockSummary::Text(s.pci);
-        return t;
-    };
-    CMainFrame frame(p.doc, clocks);
+    CMainFrame frame(p.doc, ClockTexts);
     frame.ProjectOpened();
     frame.show();
     QCoreApplication::processEvents();

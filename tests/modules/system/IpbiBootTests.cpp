@@ -142,7 +142,7 @@ TEST(IpbiWindows, AWindowPastTheTopOfTheAddressSpaceIsInvalid)
         ok[CpmIPBI::WIN_SDRAM1] = CpmIPBI::SdramWindow(cfg);
         EXPECT_EQ(CpmIPBI::CheckWindows(ok)[CpmIPBI::WIN_SDRAM1], "") << std::hex << cfg;
     }
-    // The same in a project, with the header.
+    // The same in a project, read from a header.
     TestProject p(kCfg, "#define IPBI_SDRAM_CS0_CFG_INIT 0xC000001EU\n");
     p.doc.ValidateAll(true);
     EXPECT_TRUE(HasWarning(p, "Memory space 'SDRAM0' is invalid, stop address is lower than start address"));
