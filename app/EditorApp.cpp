@@ -3,15 +3,20 @@
 #include "app/ClockSummary.h"
 #include "app/EditorSession.h"
 #include "app/HtmlReport.h"
+#include "app/ProgramStart.h"
 #include "app/ProjDoc.h"
 #include "app/VersionChecker.h"
+#include "controls/FormWidgets.h"
 #include "controls/WhyPopup.h"
 #include "core/ClockSource.h"
 #include "core/ManualLookup.h"
 #include "core/ProgramInfo.h"
 #include "core/SafeFile.h"
+#include "core/SelfTest.h"
+#include "core/SelfTestLog.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
+#include "modules/ModuleDialogs.h"
 #include "shell/CompareDlg.h"
 #include "shell/Dialogs.h"
 #include "shell/EditorBeacon.h"
@@ -25,17 +30,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-bool HaveDisplay(const CommandLine& cl)
-{
-    // An explicit platform (offscreen, vnc, ...) is the user's choice.
-    return cl.NamesPlatform() || std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY")
-        || std::getenv("WAYLAND_DISPLAY");
-}
-
-} // namespace
 
 InfoTexts ClockTexts(const CProjDocBase& doc)
 {
@@ -81,11 +75,8 @@ bool ExportReport(CMainFrame& frame, CProjDocBase& doc)
 
 int RunEditor(CommandLine cl, int& argc, char** argv)
 {
-    if (!HaveDisplay(cl)) {
-        std::fprintf(stderr, "ormixcfg: no display to open the editor on (DISPLAY and WAYLAND_DISPLAY are not set);\n"
-                             "  check a project without one: ormixcfg --check [project]\n");
-        return 2;
-    }
+    if (!HaveDisplay(cl))
+        return NoDisplay();
     QApplication app(argc, argv);
     if (!TakeArgumentsAfterToolkit(cl, argc, argv))
         return 2;
@@ -95,6 +86,7 @@ int RunEditor(CommandLine cl, int& argc, char** argv)
     QApplication::setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     // Numbers in files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
+    InstallModuleDialogs();
 
     CDialogInteraction dialogs;
     SetUserInteraction(&dialogs);
@@ -138,4 +130,28 @@ int RunEditor(CommandLine cl, int& argc, char** argv)
     const int rc = app.exec();
     doc.CloseProject();
     return rc;
+}
+
+int RunSelfTestMode(CommandLine cl, int& argc, char** argv)
+{
+    // The self-test steps through real widgets, on a screen nobody sees.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!TakeArgumentsAfterToolkit(cl, argc, argv))
+        return 2;
+    QCoreApplication::setOrganizationName("Tarsil");
+    QCoreApplication::setApplicationName("Ormix Quorix");
+    std::setlocale(LC_NUMERIC, "C");
+    InstallWidgetForms();
+
+    CProjDoc doc;
+    doc.SetProgramFolder(DataFolder());
+    // The test writes registers but never saves; no lock keeps an open editor out.
+    doc.SetSecondary(true);
+    if (!doc.OpenProject(cl.projectPath))
+        return 2;
+    RunSelfTest(doc);
+    std::fprintf(stderr, "ormixcfg: self-test log written to %s\n", SelfTestLog::Instance().Path().c_str());
+    SelfTestLog::Instance().Stop();
+    return 0;
 }

@@ -10,6 +10,8 @@ InfoTexts ClockTexts(const CProjDocBase& doc);
 
 // The editor with its main window; returns the exit status.
 int RunEditor(CommandLine cl, int& argc, char** argv);
+// Runs the self-test of every module kind through real widgets on the offscreen platform.
+int RunSelfTestMode(CommandLine cl, int& argc, char** argv);
 
 // File > Export Report...: asks for a file and writes the configuration report there; false
 // when cancelled or not written (after a message).

@@ -2,16 +2,18 @@
 
 #include "app/ClockSummary.h"
 #include "app/ProjDoc.h"
+#include "app/Report.h"
+#include "app/Settings.h"
 #include "core/HeaderWriter.h"
 #include "core/ModuleBase.h"
 #include "core/ProgramInfo.h"
-#include "core/SelfTest.h"
-#include "core/SelfTestLog.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -131,16 +133,25 @@ int RunCheck(const CommandLine& cl)
     return warnings.empty() && errors.empty() ? 0 : 1;
 }
 
-int RunSelfTestMode(const CommandLine& cl)
+int RunBatchMode(const CommandLine& cl, int& argc, char** argv)
 {
-    CProjDoc doc;
-    PrepareDoc(doc);
-    // The test writes registers but never saves; no lock keeps an open editor out.
-    doc.SetSecondary(true);
-    if (!doc.OpenProject(cl.projectPath))
-        return 2;
-    RunSelfTest(doc);
-    std::fprintf(stderr, "ormixcfg: self-test log written to %s\n", SelfTestLog::Instance().Path().c_str());
-    SelfTestLog::Instance().Stop();
-    return 0;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Tarsil");
+    QCoreApplication::setApplicationName("Ormix Quorix");
+    // Numbers in files and messages never follow the desktop's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    if (cl.compare)
+        return RunCompare(cl);
+    if (cl.settings)
+        return RunSettings(cl);
+    if (cl.diff)
+        return RunDiff(cl);
+    if (cl.report)
+        return RunReport(cl);
+    if (cl.clockTree)
+        return RunClockTree(cl);
+    if (cl.check)
+        return RunCheck(cl);
+    return RunReprocess(cl);
 }

@@ -12,5 +12,7 @@ bool OpenToRead(CProjDoc& doc, const std::string& path);
 // Runs /reprocess or --check without a display; returns the exit status.
 int RunReprocess(const CommandLine& cl);
 int RunCheck(const CommandLine& cl);
-// Runs the self-test of every module kind on the offscreen platform.
-int RunSelfTestMode(const CommandLine& cl);
+// Runs the batch mode the command line names (--check, --report, --diff, --settings, --compare,
+// /reprocess) with a
+// QtCore application; returns the exit status.
+int RunBatchMode(const CommandLine& cl, int& argc, char** argv);

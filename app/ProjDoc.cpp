@@ -22,13 +22,7 @@
 #include "modules/network_storage/CpmETH.h"
 #include "modules/network_storage/CpmETH_FIFO.h"
 #include "modules/pins/CpmGPIO.h"
-#include "modules/pins/CpmGPIO_ETH.h"
-#include "modules/pins/CpmGPIO_I2C.h"
-#include "modules/pins/CpmGPIO_PSC1.h"
-#include "modules/pins/CpmGPIO_PSC2.h"
-#include "modules/pins/CpmGPIO_PSC3.h"
-#include "modules/pins/CpmGPIO_PSC6.h"
-#include "modules/pins/CpmGPIO_USB.h"
+#include "modules/pins/CpmGPIO_Group.h"
 #include "modules/pins/CpmPINOUT.h"
 #include "modules/serial/CpmBDLC.h"
 #include "modules/serial/CpmI2C.h"
@@ -59,6 +53,14 @@ CProjDoc::Creator Make()
     };
 }
 
+// A pin group of the multiplexer: one class over the group's table.
+CProjDoc::Creator MakePinGroup(const PinGroupDef& def)
+{
+    return [&def](CModuleBase* parent, const ModuleDescriptor& desc) -> std::unique_ptr<CModuleBase> {
+        return std::make_unique<CpmGPIO_Group>(parent, desc, def);
+    };
+}
+
 } // namespace
 
 const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
@@ -79,13 +81,13 @@ const std::vector<CProjDoc::FactoryRow>& CProjDoc::FactoryTable()
         {"ICTL_MAIN", Make<CpmICTL_MAIN>()},
         {"ICTL_PER", Make<CpmICTL_PER>()},
         {"GPIO", Make<CpmGPIO>()},
-        {"GPIO_PSC1", Make<CpmGPIO_PSC1>()},
-        {"GPIO_PSC2", Make<CpmGPIO_PSC2>()},
-        {"GPIO_PSC3", Make<CpmGPIO_PSC3>()},
-        {"GPIO_PSC6", Make<CpmGPIO_PSC6>()},
-        {"GPIO_USB", Make<CpmGPIO_USB>()},
-        {"GPIO_ETH", Make<CpmGPIO_ETH>()},
-        {"GPIO_I2C", Make<CpmGPIO_I2C>()},
+        {"GPIO_PSC1", MakePinGroup(kPinGroupPsc1)},
+        {"GPIO_PSC2", MakePinGroup(kPinGroupPsc2)},
+        {"GPIO_PSC3", MakePinGroup(kPinGroupPsc3)},
+        {"GPIO_PSC6", MakePinGroup(kPinGroupPsc6)},
+        {"GPIO_USB", MakePinGroup(kPinGroupUsb)},
+        {"GPIO_ETH", MakePinGroup(kPinGroupEth)},
+        {"GPIO_I2C", MakePinGroup(kPinGroupI2c)},
         {"GPTIMERS", Make<CpmGPTIMERS>()},
         {"GPT", Make<CpmGPT>()},
         {"SLTIMERS", Make<CpmSLTIMERS>()},

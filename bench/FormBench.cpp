@@ -2,6 +2,7 @@
 // clock tree page: its graph, its drawing, and the page made and painted.
 #include "app/ProjDoc.h"
 #include "controls/ClockTreeCanvas.h"
+#include "controls/FormWidgets.h"
 #include "core/ClockGraph.h"
 #include "core/UserInteraction.h"
 #include "forms/Module.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    InstallWidgetForms();
     Silent silent;
     SetUserInteraction(&silent);
     benchmark::Initialize(&argc, argv);

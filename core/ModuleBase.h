@@ -39,6 +39,31 @@ enum : uint32_t {
     SUM_CONTINUE = 0x8000,
 };
 
+// How an item reads in the configuration summary: the style of its value text (the low ten
+// bits, which the control's GetDescription reads) and its place in the summary's lines.
+struct Summary {
+    enum : uint32_t {
+        // Value texts of check boxes and radio buttons.
+        EnableDisable = 0,
+        EnabledDisabled = 1,
+        OnOff = 2,
+        YesNo = 3,
+        TrueFalse = 4,
+        OneZero = 5,
+        LabelWhenSet = 6, // the label when set, nothing when clear
+        // Value texts of numbers.
+        Hex = 2,          // "0x1f"
+        Quoted = 0x100,   // the value in double quotes
+        NoColon = 0x200,  // lists: no ": " after the label; hexadecimal numbers: no "0x"
+        // Layout.
+        EmptyLine = SUM_EMPTY_LINE,         // an empty line follows
+        Indent8 = SUM_INDENT8,              // indented by eight, not four
+        NewLine = SUM_NEWLINE,              // starts a line even after a continued item
+        ContinueComma = SUM_CONTINUE_COMMA, // the next item follows on this line after ", "
+        Continue = SUM_CONTINUE,            // the next item follows on this line directly
+    };
+};
+
 // Sent by a mark-up label or an HTML page when a link is clicked.
 struct LinkNotify {
     void* sender = nullptr;

@@ -11,14 +11,21 @@
 
 std::string ProgramFolder()
 {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
         return "./";
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
+    fs::path folder = exe.parent_path();
+    // The editor program lies in the installed plugin folder: its files are found from the
+    // programs' folder, as ormixcfg's are.
+    const fs::path programs = (folder / ORMIX_PROGRAMS_FROM_PLUGINS).lexically_normal();
+    if (fs::is_regular_file(programs / "ormixcfg", ec) && fs::equivalent(programs / ORMIX_PLUGINS_FROM_PROGRAM, folder, ec))
+        folder = programs;
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
 }
 
 std::string DataFolder()

@@ -3,8 +3,8 @@
 // palette's colours (faint for modules that are not included, the warning colour made readable
 // for values with a warning), Tab and Shift+Tab between boxes, the arrow keys along the tree,
 // Enter or a click to open what a box or edge label stands for.
-#include "controls/ClockTreeView.h"
 #include "core/ClockGraph.h"
+#include "forms/ClockTreeView.h"
 
 #include <QColor>
 #include <QRectF>
@@ -60,3 +60,10 @@ private:
     int m_pressed = -1;
     bool m_pressedLabel = false;
 };
+
+// The view of the clock tree page in widgets (the maker the widget forms install).
+IClockTreeView* CreateClockTreeView(QWidget* parent, ClockTreeViewHooks hooks);
+
+// The file "Save as SVG..." writes: the file dialog, replaceable where no dialog may open (empty:
+// cancelled).
+void SetSvgFileChooser(std::function<std::string(QWidget* parent, const std::string& suggested)> chooser);

@@ -1,13 +1,6 @@
 #pragma once
-// Colours as 0x00BBGGRR words; -1 stands for the default colour.
-constexpr int OrmixRgb(int r, int g, int b)
-{
-    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-}
-constexpr int kDefaultColor = -1;
-constexpr int kWarningTextColor = OrmixRgb(128, 0, 0);
-constexpr int kInvalidInputBack = OrmixRgb(255, 192, 192);
-constexpr int kChangedRegisterColor = OrmixRgb(192, 0, 0);
+// Readable colours: the colour words of the forms as palette colours.
+#include "forms/FormColors.h"
 
 #include <QColor>
 

@@ -1,13 +1,18 @@
 #pragma once
-// Widgets built from a form model, and the node operations that work with or without them.
+// The widgets of a form: built from its model, kept in step with it, and installed as the
+// widget side of the forms layer (forms/FormView.h).
 #include "forms/FormModel.h"
 
-#include <functional>
 #include <string>
 
 class QWidget;
 class CModule;
 class CModuleSubDlg;
+class CSetCtrl;
+
+// Makes the editor's forms out of widgets: CModule::CreateForm builds windows from then on.
+// Needs the application object; calling it again does nothing.
+void InstallWidgetForms();
 
 // Builds the widgets of a model (sub-dialogs included) and attaches the setting controls.
 QWidget* BuildFormWidgets(FormModel& model, CModule* module, CModuleSubDlg* sub, QWidget* parent);
@@ -15,20 +20,18 @@ QWidget* BuildFormWidgets(FormModel& model, CModule* module, CModuleSubDlg* sub,
 // Adds the widgets of a sub-dialog embedded after its host's widgets were built.
 void PlaceEmbeddedWidgets(FormNode& host, FormNode& subNode, QWidget* widget);
 
-void SetNodeEnabled(FormNode& n, bool on);
-void SetNodeVisible(FormNode& n, bool show);
-void SetNodeText(FormNode& n, const std::string& text);
-// The static text standing before an input or computed value.
-void SetNodeLabel(FormNode& n, const std::string& label);
-void ApplyNodeColors(FormNode& n, int textColor, int backColor);
-// Warning text handling shared by forms and sub-dialogs.
-void ShowWarningNode(FormNode& n, bool condition, const std::string& detail,
-                     const std::function<void(int id, int color)>& setTextColor);
-// Numeric and list settings that are visible and enabled check their input; the first failure ends.
-// With problems, every refusal is collected there and the walk goes on; without, the first one
-// stops it.
-bool ValidateModelControls(FormModel& model, bool interactive, CModule* module,
-                           std::vector<std::string>* problems = nullptr);
+// A setting control drawn by this widget (a check box or radio button, a drop-down, an edit
+// field); nullptr lets the control go.
+void AttachWidget(CSetCtrl& control, QWidget* widget);
 
-// Text of a mark-up string with every tag removed.
-std::string StripMarkupTags(const std::string& text);
+// After a message about its input: the widget takes the focus with its text selected.
+void FocusFailedControl(QWidget* w);
+
+// The widgets of a node follow its state in the model.
+void EnableNodeWidgets(FormNode& n);
+void ShowNodeWidgets(FormNode& n);
+void TextNodeWidgets(FormNode& n);
+void LabelNodeWidgets(FormNode& n);
+void ColorNodeWidgets(FormNode& n, int textColor, int backColor);
+void ShowSortListRows(FormNode& n);
+void SelectNodeRow(FormNode& n);

@@ -108,6 +108,16 @@ FormNode& FormBuilder::Check(int id, CSetBit& c, const std::string& caption, REG
     return n;
 }
 
+FormNode& FormBuilder::Flag(int id, CSetBit& c, const std::string& caption, bool& flag, const std::string& bindLabel)
+{
+    FormNode& n = Leaf(NodeType::Check, id);
+    n.text = caption;
+    n.ctrl = &c;
+    c.Attach(m_module, m_sub, id, CaptionOf(caption));
+    c.BindFlag(flag, bindLabel);
+    return n;
+}
+
 FormNode& FormBuilder::Radio(int id, CSetBit& c, const std::string& caption, REGINFO* reg, int bit, bool invert,
                              const std::string& bindLabel)
 {
@@ -225,9 +235,29 @@ FormNode& FormBuilder::Warning(int id, const std::string& text)
     return n;
 }
 
-FormNode& FormBuilder::ListBox(int id)
+FormNode& FormBuilder::ListBox(int id, std::function<void(int row)> onSelect)
 {
-    return Leaf(NodeType::ListBox, id);
+    FormNode& n = Leaf(NodeType::ListBox, id);
+    n.onSelect = std::move(onSelect);
+    return n;
+}
+
+FormNode& FormBuilder::SortList(int id, const std::vector<std::string>& headings, std::function<void(int row)> onSelect,
+                                std::function<void(int column)> onSort)
+{
+    FormNode& n = Leaf(NodeType::SortList, id);
+    n.items = headings;
+    n.onSelect = std::move(onSelect);
+    n.onSort = std::move(onSort);
+    return n;
+}
+
+FormNode& FormBuilder::BitTiming(int id, const std::string& initial)
+{
+    FormNode& n = Leaf(NodeType::BitTiming, id);
+    n.text = initial;
+    n.values = {1, 1};
+    return n;
 }
 
 FormNode& FormBuilder::Button(int id, const std::string& caption, std::function<void()> onClick)

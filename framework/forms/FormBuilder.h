@@ -53,6 +53,8 @@ public:
     // ---- settings ----
     FormNode& Check(int id, CSetBit& c, const std::string& caption, REGINFO* reg, int bit, bool invert = false,
                     const std::string& bindLabel = {});
+    // A check box of the form alone, backed by a plain flag (no register is written).
+    FormNode& Flag(int id, CSetBit& c, const std::string& caption, bool& flag, const std::string& bindLabel = {});
     FormNode& Radio(int id, CSetBit& c, const std::string& caption, REGINFO* reg, int bit, bool invert = false,
                     const std::string& bindLabel = {});
     FormNode& List(int id, CSetMode& c, const std::string& label, REGINFO* reg, int first, int last,
@@ -72,7 +74,14 @@ public:
     FormNode& Markup(int id, const std::string& text);
     FormNode& Computed(int id, const std::string& label, const std::string& initial = {}, const std::string& unit = {});
     FormNode& Warning(int id, const std::string& text = {});
-    FormNode& ListBox(int id);
+    // A read-only list of lines (SetListLines); onSelect hears the user choose a line.
+    FormNode& ListBox(int id, std::function<void(int row)> onSelect = {});
+    // Rows of values under column headings (SetListRows); a click on a heading asks onSort to
+    // sort by that column, and onSelect hears the user choose a row.
+    FormNode& SortList(int id, const std::vector<std::string>& headings, std::function<void(int row)> onSelect,
+                       std::function<void(int column)> onSort);
+    // One bit as time quanta, or a message in its place (ShowBitTiming).
+    FormNode& BitTiming(int id, const std::string& initial);
     FormNode& Button(int id, const std::string& caption, std::function<void()> onClick);
 
     // ---- embedded forms ----

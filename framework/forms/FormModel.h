@@ -11,6 +11,7 @@
 class QWidget;
 class CSetCtrl;
 class CModuleSubDlg;
+class ISummaryControl;
 
 enum class NodeType {
     Column,      // children one below the other; labelled inputs line up in columns
@@ -34,6 +35,8 @@ enum class NodeType {
     Button,
     Grid,        // a table: headings as columns, one GridRow per record
     GridRow,     // one record of a grid; each child is the cell of the next column
+    BitTiming,   // one bit drawn as time quanta (values: tseg1, tseg2), or a message (text)
+    SortList,    // a list of rows in columns (items: headings) sorted by a click on a heading
 };
 
 struct FormNode {
@@ -53,7 +56,15 @@ struct FormNode {
     int minWidth = 0; // characters, for inputs
     bool groupStart = false; // first radio button of a group
     bool warningActive = false; // a warning text whose warning is reported
+    bool keepsPlace = false; // a text that keeps its place (on one line) when hidden
     std::function<void()> onClick; // buttons
+    // Sortable lists: the rows shown; list boxes and sortable lists: the selected row, and what
+    // the user does.
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> values;
+    int selected = -1;
+    std::function<void(int row)> onSelect;
+    std::function<void(int column)> onSort;
     FormNode* parent = nullptr;
     std::vector<std::unique_ptr<FormNode>> children;
 
@@ -63,6 +74,23 @@ struct FormNode {
     QWidget* unitWidget = nullptr;
     QWidget* spinWidget = nullptr;
     QWidget* cellWidget = nullptr; // the box holding label, field, spin and unit together
+
+    // In the configuration summary, in the order of the form: the node's setting, or an item
+    // that stands for it (the text of a computed display), with the Summary flags.
+    bool inSummary = false;
+    ISummaryControl* summaryItem = nullptr;
+    uint32_t summaryFlags = 0;
+    FormNode& InSummary(uint32_t flags = 0)
+    {
+        inSummary = true;
+        summaryFlags = flags;
+        return *this;
+    }
+    FormNode& InSummary(ISummaryControl& item, uint32_t flags = 0)
+    {
+        summaryItem = &item;
+        return InSummary(flags);
+    }
 
     FormNode* Add(NodeType t);
     bool IsInput() const;

@@ -1,31 +1,32 @@
 #include "forms/Module.h"
 
-#include "controls/Colors.h"
-#include "controls/FormScrollArea.h"
-#include "controls/FormWidgets.h"
-#include "controls/WhyPopup.h"
 #include "core/SelfTestLog.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
+#include "forms/FormColors.h"
+#include "forms/FormNodes.h"
 #include "forms/ModuleSubDlg.h"
 #include "forms/SetCtrl.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QLayout>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QScrollArea>
-#include <QVBoxLayout>
-#include <QTimer>
-
+#include <algorithm>
 #include <cstdio>
 
 using namespace ormix;
 
 namespace {
 IModuleHost* g_host = nullptr;
+IFormWidgets* g_widgets = nullptr;
+} // namespace
+
+IFormWidgets* FormWidgets()
+{
+    return g_widgets;
+}
+
+void SetFormWidgets(IFormWidgets* widgets)
+{
+    g_widgets = widgets;
 }
 
 IModuleHost* ModuleHost()
@@ -58,6 +59,13 @@ void CModule::Initialize(CProjDocBase* doc)
         return;
     FormBuilder f(this, nullptr, m_model);
     DeclareForm(f);
+    // Summary items given with their settings, in the order of the form.
+    m_model.ForEach([this](FormNode& n) {
+        if (!n.inSummary)
+            return;
+        if (ISummaryControl* item = n.summaryItem ? n.summaryItem : n.ctrl)
+            AddSummaryItem(item, n.summaryFlags);
+    });
     for (auto& [placeholder, sub] : m_embedded) {
         FormNode* p = m_model.Find(placeholder);
         FormNode* n = (p ? p : &m_model.root)->Add(NodeType::SubDialog);
@@ -80,18 +88,19 @@ void CModule::EmbedSubDialog(int placeholderId, CModuleSubDlg* sub)
     n->id = sub->Id();
     n->sub = sub;
     sub->Join(this);
-    if (p && p->widget) {
-        QWidget* w = BuildFormWidgets(sub->Model(), this, sub, p->widget);
-        n->widget = w;
-        PlaceEmbeddedWidgets(*p, *n, w);
+    if (p && p->widget && m_formView) {
+        m_formView->EmbedLate(*p, *n, *sub);
         sub->RefreshControls();
+        TakeShownValues();
     }
 }
 
 void CModule::PrepareForm()
 {
-    // The form's enabling rules decide which settings are active, with or without a window.
+    // The form's enabling rules decide which settings are active, with or without a window;
+    // the computed values (and the summary texts) are current as well.
     UpdateControlStates();
+    Recalculate();
 }
 
 std::vector<CSetCtrl*> CModule::Controls()
@@ -135,7 +144,7 @@ std::vector<std::string> CModule::SaveProblems()
 
 void CModule::RefreshControls()
 {
-    if (m_form) {
+    if (m_formView) {
         m_model.ForEach([](FormNode& n) {
             if (n.ctrl)
                 n.ctrl->UpdateFromRegister();
@@ -143,15 +152,18 @@ void CModule::RefreshControls()
         for (CModuleSubDlg* s : SubDialogs())
             if (s->HasWidgets())
                 s->RefreshControls();
+        TakeShownValues();
     }
+    // The registers changed behind the controls: the states and computed values follow.
     UpdateControlStates();
+    Recalculate();
     if (m_doc)
         m_doc->UpdateAllViews(static_cast<CModuleBase*>(this), HINT_FORM_REFRESHED, this);
 }
 
 void CModule::ApplyControls()
 {
-    if (m_form) {
+    if (m_formView) {
         m_model.ForEach([](FormNode& n) {
             if (n.ctrl)
                 n.ctrl->UpdateRegister();
@@ -166,7 +178,7 @@ void CModule::ApplyControls()
 void CModule::SelfTestControls()
 {
     // The steps go through the controls' windows: make a form for the test when none is shown.
-    const bool temporary = !m_form && QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance());
+    const bool temporary = !m_formView && FormWidgets() && FormWidgets()->CanCreateForms();
     if (temporary)
         CreateForm(nullptr);
     // Every computed display explains itself, and the explanation gives the value shown.
@@ -189,6 +201,8 @@ void CModule::SelfTestControls()
 void CModule::WriteSummary(std::string& out)
 {
     UpdateControlStates();
+    Recalculate();
+    ComposeSummary();
     CModuleBase::WriteSummary(out);
 }
 
@@ -227,14 +241,15 @@ void CModule::SetControlText(int id, const std::string& text)
     if (FormNode* n = FindNode(id)) {
         SetNodeText(*n, text);
         if (n->type == NodeType::Computed)
-            why::Refresh(this, *n, id);
+            OnDerivationChanged(id);
     }
 }
 
 void CModule::OnDerivationChanged(int id)
 {
-    if (FormNode* n = FindNode(id))
-        why::Refresh(this, *n, id);
+    if (FormNode* n = FindNode(id); n && n->widget)
+        if (IFormWidgets* w = FormWidgets())
+            w->NodeExplained(*this, *n, id);
 }
 
 void CModule::ForEachComputed(const std::function<void(FormNode&, int)>& fn)
@@ -340,8 +355,10 @@ std::string CModule::ControlText(int id)
     FormNode* n = FindNode(id);
     if (!n)
         return {};
-    if (auto* e = qobject_cast<QLineEdit*>(n->widget))
-        return e->text().toStdString();
+    std::string typed;
+    if (n->widget)
+        if (IFormWidgets* w = FormWidgets(); w && w->FieldText(*n, typed))
+            return typed;
     return n->text;
 }
 
@@ -447,112 +464,159 @@ int CModule::BackColor(int id) const
 
 void CModule::SetListLines(int id, const std::vector<std::string>& lines)
 {
-    FormNode* n = FindNode(id);
-    if (!n)
-        return;
-    n->items = lines;
-    if (auto* lw = qobject_cast<QListWidget*>(n->widget)) {
-        lw->clear();
-        for (const auto& l : lines)
-            lw->addItem(QString::fromStdString(l));
+    if (FormNode* n = FindNode(id))
+        SetNodeLines(*n, lines);
+}
+
+void CModule::SetListSelection(int id, int row)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeSelection(*n, row);
+}
+
+void CModule::SetListRows(int id, std::vector<std::vector<std::string>> rows, int selected)
+{
+    if (FormNode* n = FindNode(id))
+        SetNodeRows(*n, std::move(rows), selected);
+}
+
+void CModule::ShowBitTiming(int id, int tseg1, int tseg2, const std::string& message)
+{
+    if (FormNode* n = FindNode(id)) {
+        n->values = {tseg1, tseg2};
+        SetNodeText(*n, message);
     }
+}
+
+void CModule::FocusControl(int id)
+{
+    if (FormNode* n = FindNode(id); n && n->widget)
+        if (IFormWidgets* w = FormWidgets())
+            w->NodeFocus(*n);
 }
 
 QWidget* CModule::Form() const
 {
-    return m_form;
+    return m_formView ? m_formView->Window() : nullptr;
 }
 
 QWidget* CModule::CreateForm(QWidget* parent)
 {
-    if (m_form)
-        return m_form;
-    auto* sa = new CFormScrollArea(parent);
-    sa->setWidgetResizable(true);
-    sa->setFrameShape(QFrame::NoFrame);
-    sa->setObjectName(QString::fromStdString("form_" + Name() + "_" + Kind()));
-    // A heading line names the module above its form.
-    auto* inner = new QWidget(sa);
-    auto* lay = new QVBoxLayout(inner);
-    lay->setContentsMargins(6, 6, 6, 6);
-    lay->setSpacing(4);
-    auto* heading = new QLabel(QString::fromStdString(DisplayName()), inner);
-    heading->setObjectName("FormHeading");
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
-    heading->setWordWrap(true);
-    auto* rule = new QFrame(inner);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    lay->addWidget(heading);
-    lay->addWidget(rule);
-    lay->addWidget(BuildFormWidgets(m_model, this, nullptr, inner), 1);
-    sa->setWidget(inner);
-    m_form = sa;
-    QObject::connect(sa, &QObject::destroyed, sa, [this, sa] {
-        if (m_form == sa && !m_dying) {
-            m_form = nullptr;
-            m_model.ClearWidgets();
-            for (CModuleSubDlg* s : SubDialogs())
-                s->Model().ClearWidgets();
-            if (m_doc)
-                m_doc->RemoveView(this);
-        }
-    });
+    if (m_formView)
+        return m_formView->Window();
+    IFormWidgets* widgets = FormWidgets();
+    if (!widgets)
+        return nullptr;
+    std::unique_ptr<IFormView> view = widgets->CreateView(*this, parent);
+    if (!view)
+        return nullptr;
+    m_formView = std::move(view);
     if (m_doc)
         m_doc->AddView(this);
-    ForEachComputed([this](FormNode& n, int id) { why::Install(this, n, id); });
     OnFormCreated();
     // The initial update: show the registers, recompute, validate.
     OnUpdate(nullptr, HINT_SHOW_ALL, nullptr);
     UpdateControlStates();
-    QTimer::singleShot(0, sa, [this] { AfterFormShown(); });
-    return sa;
+    m_formView->Post([this] { AfterFormShown(); });
+    return m_formView->Window();
+}
+
+void CModule::FormWindowGone()
+{
+    if (!m_formView || m_dying)
+        return;
+    std::unique_ptr<IFormView> gone = std::move(m_formView);
+    m_model.ClearWidgets();
+    for (CModuleSubDlg* s : SubDialogs())
+        s->Model().ClearWidgets();
+    if (m_doc)
+        m_doc->RemoveView(this);
 }
 
 void CModule::AfterFormShown()
 {
-    if (m_form)
+    if (m_formView)
         UpdateControlStates();
 }
 
 void CModule::DestroyForm()
 {
-    if (!m_form)
+    if (!m_formView)
         return;
-    QScrollArea* f = m_form;
-    m_form = nullptr;
+    std::unique_ptr<IFormView> view = std::move(m_formView);
     m_model.ClearWidgets();
     // While the module dies its controls and rows have already cut their links to the widgets.
     if (!m_dying) {
         for (CModuleSubDlg* s : SubDialogs())
             s->Model().ClearWidgets();
         for (CSetCtrl* c : Controls())
-            c->AttachWidget(nullptr);
+            c->AttachView(nullptr);
     }
     if (m_doc)
         m_doc->RemoveView(this);
-    delete f;
+    view.reset();
 }
 
 void CModule::OnUpdate(void*, int hint, void*)
 {
     if (hint != HINT_SHOW_ALL)
         return;
-    if (m_form) {
+    if (m_formView) {
         for (CSetCtrl* c : Controls())
             c->UpdateFromRegister();
+        TakeShownValues();
     }
     Recalculate();
     if (m_doc && m_doc->ValidationOn())
         Validate();
 }
 
-void CModule::OnControlChanged(CSetCtrl*)
+void CModule::OnControlChanged(CSetCtrl*) {}
+
+void CModule::ControlWritten(CSetCtrl* control)
 {
+    OnControlChanged(control);
+    ShowWrittenRegisters(control);
     UpdateControlStates();
+    if (!m_doc || m_doc->ValidationOn())
+        Validate();
+    else
+        Recalculate();
+}
+
+void CModule::ShowWrittenRegisters(const CSetCtrl* except)
+{
+    if (!m_formView)
+        return;
+    const std::vector<CSetCtrl*> controls = Controls();
+    std::vector<CSetCtrl*> refresh;
+    for (const auto& [record, shown] : m_shownValues) {
+        const uint32_t written = shown ^ record->value;
+        if (!written)
+            continue;
+        for (CSetCtrl* c : controls)
+            if (c != except && c->IsCreated() && (c->ShownBits(record) & written)
+                && std::find(refresh.begin(), refresh.end(), c) == refresh.end())
+                refresh.push_back(c);
+    }
+    for (CSetCtrl* c : refresh)
+        c->UpdateFromRegister();
+    TakeShownValues();
+}
+
+void CModule::TakeShownValues()
+{
+    m_shownValues.clear();
+    auto add = [this](REGINFO* r) {
+        if (r && std::find_if(m_shownValues.begin(), m_shownValues.end(), [r](const auto& v) { return v.first == r; })
+                     == m_shownValues.end())
+            m_shownValues.emplace_back(r, r->value);
+    };
+    for (CSetCtrl* c : Controls()) {
+        add(c->Register());
+        for (REGINFO* r : c->AlsoShown())
+            add(r);
+    }
 }
 
 void CModule::OnSpin(int id, int direction)
@@ -563,12 +627,12 @@ void CModule::OnSpin(int id, int direction)
             if ((n = s->Model().Find(id)))
                 break;
     }
-    auto* e = n ? qobject_cast<QLineEdit*>(n->widget) : nullptr;
-    if (!e)
+    IFormWidgets* widgets = n && n->widget ? FormWidgets() : nullptr;
+    std::string typed;
+    if (!widgets || !widgets->FieldText(*n, typed))
         return;
     const int step = direction * (n->spinStep ? n->spinStep : 1);
-    const std::string out = SpinText(e->text().toStdString(), n->spinMin, n->spinMax, step);
-    e->setText(QString::fromStdString(out));
+    widgets->SetFieldText(*n, SpinText(typed, n->spinMin, n->spinMax, step));
 }
 
 // ---- links ----
@@ -595,6 +659,11 @@ std::string CModule::MakeLink(const std::string& caption, unsigned controlId, co
 {
     std::string c = caption.empty() ? DisplayName() : caption;
     return StrFormat("<A HREF=\"%s\">%s</A>", MakeLinkAddress(controlId, text, noNavigate).c_str(), c.c_str());
+}
+
+std::string ControlLinkAddress(const std::string& name, const std::string& kind, int controlId)
+{
+    return StrFormat("ormix:%s/%s/%d", name.c_str(), kind.c_str(), controlId);
 }
 
 bool LinkAddress::Parse(const std::string& address, LinkAddress& out)
@@ -650,7 +719,7 @@ void CModule::OnLink(CModuleBase* source, const LinkNotify& link)
     LinkAddress a;
     LinkAddress::Parse(link.address, a);
     const std::string tip = (source ? source->DisplayName() : std::string()) + ": " + link.labelText;
-    if (a.controlId && m_form && m_form->isVisible()) {
+    if (a.controlId && m_formView && m_formView->IsOnScreen()) {
         if (QWidget* c = FindControl(static_cast<int>(a.controlId)))
             if (IModuleHost* h = ModuleHost())
                 h->ShowControlTip(c, tip, std::string());

@@ -4,15 +4,16 @@
 #include "core/ModuleBase.h"
 #include "core/ProjDocBase.h"
 #include "forms/FormModel.h"
+#include "forms/FormView.h"
 
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QWidget;
-class QScrollArea;
 class CSetCtrl;
 class CModuleSubDlg;
 class FormBuilder;
@@ -50,7 +51,7 @@ public:
     void ApplyControls() override;
     void SelfTestControls() override;
     void WriteSummary(std::string& out) override;
-    bool HasForm() const override { return m_form != nullptr; }
+    bool HasForm() const override { return m_formView != nullptr; }
     void SetControlText(int id, const std::string& text) override;
     using CModuleBase::SetControlText;
     void OnDerivationChanged(int id) override;
@@ -66,9 +67,13 @@ public:
     void OnUpdate(void* sender, int hint, void* object) override;
 
     // ---- form window ----
+    // Builds the form's widgets through the installed widget side (none in batch runs: nullptr).
     QWidget* CreateForm(QWidget* parent);
     void DestroyForm();
     QWidget* Form() const;
+    IFormView* FormView() const { return m_formView.get(); }
+    // The window went away by itself (its parent was deleted).
+    void FormWindowGone();
     FormModel& Model() { return m_model; }
     bool FormDeclared() const { return m_declared; }
     QWidget* FindControl(int id, QWidget* parent = nullptr);
@@ -98,6 +103,13 @@ public:
     int TextColor(int id) const;
     int BackColor(int id) const;
     void SetListLines(int id, const std::vector<std::string>& lines);
+    // The selected line of a list box or row of a sortable list (-1: none).
+    void SetListSelection(int id, int row);
+    void SetListRows(int id, std::vector<std::vector<std::string>> rows, int selected);
+    // One bit as time quanta (an empty message) or the message instead.
+    void ShowBitTiming(int id, int tseg1, int tseg2, const std::string& message);
+    // Gives a setting or display the keyboard focus when the form is on screen.
+    void FocusControl(int id);
 
     // ---- links ----
     std::string MakeLinkAddress(unsigned controlId = 0, const std::string& text = {}, bool noNavigate = false) const;
@@ -107,8 +119,18 @@ public:
     int FollowLink(const LinkNotify& link);
     void OnLink(CModuleBase* source, const LinkNotify& link) override;
 
-    // One of the form's own settings wrote its register; the enabling rules follow at once.
+    // The change cycle, run by the framework after one of the form's settings wrote its register:
+    // OnControlChanged (follow-up writes), every other control bound to the bits written shows
+    // them, then UpdateControlStates and Recalculate (Validate while the document validates).
+    void ControlWritten(CSetCtrl* control);
+    // One of the form's own settings wrote its register: writes that follow from it.
     virtual void OnControlChanged(CSetCtrl* control);
+    // The module wrote registers itself: every control (but except) whose bits changed since
+    // they were last shown shows them.
+    void ShowWrittenRegisters(const CSetCtrl* except = nullptr);
+    // Runs before the summary is written, after the enabling rules and the computed values:
+    // summary items that depend on the mode.
+    virtual void ComposeSummary() {}
 
     // Spin button pressed beside a numeric field (delta +1 or -1 times the step).
     void OnSpin(int id, int direction);
@@ -118,12 +140,19 @@ public:
 protected:
     FormModel m_model;
     bool m_declared = false;
-    QScrollArea* m_form = nullptr;
+    std::unique_ptr<IFormView> m_formView;
     std::map<int, int> m_textColors;
     std::map<int, int> m_backColors;
     std::vector<std::pair<int, CModuleSubDlg*>> m_embedded;
+    // The records the controls show, with the values the form last showed.
+    std::vector<std::pair<REGINFO*, uint32_t>> m_shownValues;
+    void TakeShownValues();
     bool m_dying = false; // the derived parts (controls, rows) are gone already
 };
+
+// The address of a control of another module ("ormix:CDM/CDM/1029"): give the id as that
+// module's constant.
+std::string ControlLinkAddress(const std::string& name, const std::string& kind, int controlId);
 
 // Parses a link address; false when it is not an "ormix:"/"ormixna:" address.
 struct LinkAddress {

@@ -1,7 +1,7 @@
 #include "forms/ModuleSubDlg.h"
 
-#include "controls/Colors.h"
-#include "controls/FormWidgets.h"
+#include "forms/FormColors.h"
+#include "forms/FormNodes.h"
 #include "forms/FormBuilder.h"
 #include "forms/Module.h"
 #include "forms/SetCtrl.h"

@@ -1,27 +1,12 @@
 #include "forms/SetCtrl.h"
 
-#include "controls/Colors.h"
 #include "core/ProjDocBase.h"
 #include "core/SelfTestLog.h"
 #include "core/TextUtil.h"
-#include "core/UserInteraction.h"
 #include "forms/Module.h"
 #include "forms/ModuleSubDlg.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace ormix;
 
@@ -62,94 +47,70 @@ uint32_t BitField::Write(uint32_t value, uint32_t field) const
     return (value & ~(mask >> -shift)) | ((field & mask) >> -shift);
 }
 
-// ---- widget events every control needs: focus loss writes, and the wheel over a closed
-// list scrolls the form instead of changing the selection (the form pane scrolls to the focus) ----
-
-namespace {
-
-QScrollArea* EnclosingScrollArea(QWidget* w)
+uint32_t BitField::RegisterMask() const
 {
-    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto* sa = qobject_cast<QScrollArea*>(p))
-            return sa;
-    return nullptr;
+    if (shift >= 0)
+        return shift > 31 ? 0 : mask << shift;
+    return -shift > 31 ? 0 : mask >> -shift;
 }
-
-class ControlEvents : public QObject {
-public:
-    ControlEvents(CSetCtrl* ctrl, QObject* parent) : QObject(parent), m_ctrl(ctrl) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
-        auto* w = qobject_cast<QWidget*>(obj);
-        switch (ev->type()) {
-        case QEvent::FocusOut:
-            if (m_ctrl->GetWnd())
-                m_ctrl->UpdateRegister();
-            break;
-        case QEvent::Wheel:
-            if (auto* combo = qobject_cast<QComboBox*>(m_ctrl->GetWnd())) {
-                (void)combo;
-                if (QScrollArea* sa = EnclosingScrollArea(w)) {
-                    QCoreApplication::sendEvent(sa->verticalScrollBar(), ev);
-                    return true;
-                }
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    CSetCtrl* m_ctrl;
-};
-
-QObject* InstallEvents(CSetCtrl* ctrl, QWidget* w)
-{
-    auto* f = new ControlEvents(ctrl, w);
-    w->installEventFilter(f);
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        if (combo->lineEdit())
-            combo->lineEdit()->installEventFilter(f);
-    return f;
-}
-
-} // namespace
 
 // ---- CSetCtrl ----
 
-void FocusFailedControl(QWidget* w)
-{
-    if (!w)
-        return;
-    w->setFocus(Qt::OtherFocusReason);
-    QLineEdit* e = qobject_cast<QLineEdit*>(w);
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        e = c->lineEdit();
-    if (e)
-        e->selectAll();
-}
-
 CSetCtrl::~CSetCtrl()
 {
-    CutLinks();
+    DetachView();
 }
 
-void CSetCtrl::CutLinks()
+void CSetCtrl::DetachView()
 {
-    for (auto& c : m_links)
-        QObject::disconnect(c);
-    m_links.clear();
-    if (m_events) {
-        if (m_wnd)
-            m_wnd->removeEventFilter(m_events);
-        delete m_events.data();
+    if (IControlView* v = m_view) {
+        m_view = nullptr;
+        v->Release();
     }
-    m_events = nullptr;
+}
+
+void CSetCtrl::OnViewGone(IControlView* view)
+{
+    if (m_view == view)
+        m_view = nullptr;
+}
+
+void CSetCtrl::OnViewEvent(ViewEvent event)
+{
+    if (event == ViewEvent::FocusLost) {
+        // Leaving a field commits what was typed.
+        if (m_view)
+            UpdateRegister();
+        return;
+    }
+    if (!m_loading)
+        OnViewEdited(event);
+}
+
+uint32_t CSetCtrl::ShownBits(const REGINFO* record) const
+{
+    uint32_t bits = record && record == m_reg ? BoundBits() : 0;
+    for (const REGINFO* r : m_alsoShown)
+        if (r == record)
+            bits = 0xFFFFFFFFu;
+    return bits;
+}
+
+bool CSetCtrl::ShowItems(const std::vector<std::string>& items)
+{
+    IControlView* c = ListView();
+    if (!c)
+        return false;
+    m_loading = true;
+    c->SetItems(items);
+    m_loading = false;
+    return true;
+}
+
+void CSetCtrl::FocusForRetry()
+{
+    if (m_view)
+        m_view->FocusForRetry();
 }
 
 bool CSetCtrl::IsActive() const
@@ -161,8 +122,8 @@ void CSetCtrl::Enable(bool on)
 {
     m_attached = on;
     m_windowEnabled = on;
-    if (m_wnd)
-        m_wnd->setEnabled(on);
+    if (m_view)
+        m_view->SetEnabled(on);
     if (on)
         UpdateFromRegister();
 }
@@ -177,21 +138,12 @@ void CSetCtrl::Attach(CModule* module, CModuleSubDlg* sub, int id, const std::st
     ComposeLabel();
 }
 
-void CSetCtrl::AttachWidget(QWidget* widget)
+void CSetCtrl::AttachView(IControlView* view)
 {
-    CutLinks();
-    m_wnd = widget;
-    if (!widget)
-        return;
-    widget->setEnabled(m_windowEnabled);
-    m_events = InstallEvents(this, widget);
-    Track(QObject::connect(widget, &QObject::destroyed, widget, [this, widget] {
-        if (m_wnd == widget) {
-            m_links.clear();
-            m_events = nullptr;
-            m_wnd = nullptr;
-        }
-    }));
+    DetachView();
+    m_view = view;
+    if (view)
+        view->SetEnabled(m_windowEnabled);
 }
 
 void CSetCtrl::SetLabel(const std::string& label)
@@ -264,7 +216,7 @@ void CSetCtrl::Notify(int hint)
         m = m_sub->Module();
     if (!m)
         return;
-    m->OnControlChanged(this);
+    m->ControlWritten(this);
     if (m->Document())
         m->Document()->UpdateAllViews(static_cast<CModuleBase*>(m), hint, this);
 }
@@ -274,802 +226,18 @@ void CSetCtrl::LogLine(const std::string& line) const
     SelfTestLog::Instance().WriteLog(line, true);
 }
 
-namespace {
-
-std::string Field40(const std::string& s)
+std::string CSetCtrl::LogField(const std::string& s)
 {
     return PadRight(s.empty() ? std::string("<Description Text Missing>") : s, 40);
 }
 
-std::string Pad40(const std::string& s)
+std::string CSetCtrl::LogPad(const std::string& s)
 {
     return PadRight(s, 40);
 }
 
-} // namespace
-
 void CSetCtrl::LogItemLine(int index, const std::string& itemText) const
 {
-    LogLine(StrFormat("SM[%4d]; LBITEM[%02d]; %s; %s; %s", GetControlId(), index, Pad40(RegisterText()).c_str(),
-                      Pad40(itemText).c_str(), Field40(m_label).c_str()));
-}
-
-// ---- CSetBit ----
-
-void CSetBit::Bind(REGINFO& reg, int bit, bool invert, const std::string& label)
-{
-    BindRegister(&reg, label);
-    m_mask = BitMask(m_width, bit);
-    m_invert = invert;
-    UpdateFromRegister();
-}
-
-bool CSetBit::IsChecked() const
-{
-    if (!m_reg)
-        return false;
-    return ((m_reg->value & m_mask) != 0) != m_invert;
-}
-
-void CSetBit::SetChecked(bool on)
-{
-    if (!m_reg)
-        return;
-    bool bit = on != m_invert;
-    if (bit)
-        m_reg->value |= m_mask;
-    else
-        m_reg->value &= ~m_mask;
-    if (auto* b = qobject_cast<QAbstractButton*>(m_wnd)) {
-        m_loading = true;
-        b->setChecked(on);
-        m_loading = false;
-    }
-}
-
-void CSetBit::AttachWidget(QWidget* widget)
-{
-    CSetCtrl::AttachWidget(widget);
-    if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
-        Track(QObject::connect(b, &QAbstractButton::clicked, b, [this] { OnClicked(); }));
-        UpdateFromRegister();
-    }
-}
-
-void CSetBit::OnClicked()
-{
-    if (m_loading)
-        return;
-    if (m_radio)
-        for (CSetBit* other : m_group)
-            if (other != this)
-                other->UpdateRegister();
-    UpdateRegister();
-}
-
-void CSetBit::UpdateFromRegister()
-{
-    auto* b = qobject_cast<QAbstractButton*>(m_wnd);
-    if (!b || !m_reg)
-        return;
-    m_loading = true;
-    b->setChecked(IsChecked());
-    m_loading = false;
-}
-
-void CSetBit::UpdateRegister()
-{
-    auto* b = qobject_cast<QAbstractButton*>(m_wnd);
-    if (!b || !m_reg)
-        return;
-    if (auto* cb = qobject_cast<QCheckBox*>(b); cb && cb->checkState() == Qt::PartiallyChecked)
-        return;
-    bool bit = b->isChecked() != m_invert;
-    if (bit)
-        m_reg->value |= m_mask;
-    else
-        m_reg->value &= ~m_mask;
-    Notify(HINT_BIT_WRITTEN);
-}
-
-std::string CSetBit::GetDescription(bool withValue, int style) const
-{
-    if (!m_attached)
-        return {};
-    if (!withValue)
-        return m_label;
-    const bool on = IsChecked();
-    const char* word;
-    switch (style & 0xFF) {
-    case 1:
-        word = on ? "Enabled " : "Disabled";
-        break;
-    case 2:
-        word = on ? "On " : "Off";
-        break;
-    case 3:
-        word = on ? "Yes" : "No ";
-        break;
-    case 4:
-        word = on ? "True " : "False";
-        break;
-    case 5:
-        word = on ? "1" : "0";
-        break;
-    case 6:
-        return on ? m_label : std::string();
-    default:
-        word = on ? "Enable " : "Disable";
-        break;
-    }
-    return m_label + ": " + word;
-}
-
-void CSetBit::SelfTest()
-{
-    auto* b = qobject_cast<QAbstractButton*>(m_wnd);
-    const bool before = b ? b->isChecked() : IsChecked();
-    // An exclusive group refuses to uncheck its checked button, so the old state could not
-    // come back; the steps set this button alone.
-    QButtonGroup* group = b && m_radio ? b->group() : nullptr;
-    const bool exclusive = group && group->exclusive();
-    if (exclusive)
-        group->setExclusive(false);
-    for (bool state : {false, true}) {
-        if (b) {
-            m_loading = true;
-            b->setChecked(state);
-            m_loading = false;
-            UpdateRegister();
-        } else {
-            SetChecked(state);
-        }
-        LogLine(StrFormat("SB[%4d]; CHKBOX_%s; %s; %s; %s", GetControlId(), IsChecked() ? "ON " : "OFF",
-                          Pad40(RegisterText()).c_str(), Field40(m_caption).c_str(), Field40(m_label).c_str()));
-    }
-    if (b) {
-        m_loading = true;
-        b->setChecked(before);
-        m_loading = false;
-        UpdateRegister();
-    } else {
-        SetChecked(before);
-    }
-    if (exclusive)
-        group->setExclusive(true);
-}
-
-// ---- CSetMode ----
-
-void CSetMode::Bind(REGINFO& reg, int first, int last, int offset, const std::string& label,
-                    const std::vector<uint32_t>& table)
-{
-    BindRegister(&reg, label);
-    m_field = BitField::Make(m_width, first, last);
-    m_offset = offset;
-    if (!table.empty())
-        m_table = table;
-    m_min = 0;
-    m_max = m_field.mask;
-    UpdateFromRegister();
-}
-
-void CSetMode::Rebind(REGINFO& reg)
-{
-    m_reg = &reg;
-    m_width = RegisterBits(reg);
-    UpdateFromRegister();
-}
-
-void CSetMode::SetTemplateItems(const std::vector<std::string>& items)
-{
-    if (!m_programItems)
-        m_items = items;
-}
-
-void CSetMode::SetItems(const std::vector<uint32_t>& table, const std::vector<std::string>& items)
-{
-    m_table = table;
-    m_items = items;
-    if (!table.empty() && m_items.size() > table.size())
-        m_items.resize(table.size());
-    m_programItems = true;
-    if (m_wnd) {
-        FillWidget();
-        UpdateFromRegister();
-    }
-}
-
-void CSetMode::SetHandlers(SetHandler set, GetHandler get, const std::string& label)
-{
-    m_set = std::move(set);
-    m_get = std::move(get);
-    HandlerLabel(label);
-}
-
-bool CSetMode::ItemNumber(const std::string& item, int64_t& number)
-{
-    size_t p = item.find("(=");
-    std::string_view s = p == std::string::npos ? std::string_view(item) : std::string_view(item).substr(p + 2);
-    return ParseCInteger(s, number);
-}
-
-int CSetMode::RegisterIndex() const
-{
-    int v;
-    if (m_get)
-        v = m_get();
-    else if (m_reg)
-        v = static_cast<int>(m_field.Read(m_reg->value));
-    else
-        return -1;
-    if (m_table.empty())
-        return v;
-    for (size_t i = 0; i < m_table.size(); ++i)
-        if (m_table[i] == static_cast<uint32_t>(v))
-            return static_cast<int>(i);
-    return -1;
-}
-
-void CSetMode::FillWidget()
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    m_loading = true;
-    c->clear();
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(m_items.size()));
-    for (const auto& it : m_items)
-        items.append(QString::fromStdString(it));
-    c->addItems(items); // one insertion: long lists (the I2C dividers) are filled at once
-    m_loading = false;
-}
-
-void CSetMode::AttachWidget(QWidget* widget)
-{
-    CSetCtrl::AttachWidget(widget);
-    auto* c = qobject_cast<QComboBox*>(widget);
-    if (!c)
-        return;
-    m_editable = c->isEditable();
-    FillWidget();
-    WriteOnSignal(c, &QComboBox::activated);
-    if (c->isEditable())
-        WriteOnSignal(c, &QComboBox::editTextChanged);
-    UpdateFromRegister();
-}
-
-void CSetMode::UpdateFromRegister()
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    int index = RegisterIndex();
-    m_loading = true;
-    if (!c->isEditable()) {
-        c->setCurrentIndex(index < c->count() ? index : -1);
-    } else {
-        int found = -1;
-        for (int i = 0; i < c->count(); ++i) {
-            int64_t n;
-            if (ItemNumber(c->itemText(i).toStdString(), n) && n == index) {
-                found = i;
-                break;
-            }
-        }
-        if (found < 0) {
-            c->addItem(QString::fromStdString(StrFormat("%u", static_cast<unsigned>(index))));
-            found = c->count() - 1;
-        }
-        c->setCurrentIndex(found);
-        c->setEditText(c->itemText(found));
-    }
-    m_loading = false;
-}
-
-int CSetMode::GetSelection(bool* ok, bool interactive)
-{
-    if (ok)
-        *ok = true;
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return RegisterIndex();
-    if (!c->isEditable())
-        return c->currentIndex();
-    int64_t n = 0;
-    bool read = ItemNumber(c->currentText().toStdString(), n);
-    const int64_t lo = static_cast<uint32_t>(m_min + static_cast<uint32_t>(m_offset));
-    const int64_t hi = static_cast<uint32_t>(m_max + static_cast<uint32_t>(m_offset));
-    const int64_t un = static_cast<int64_t>(static_cast<uint32_t>(n));
-    if (read && un >= lo && un <= hi && n >= INT32_MIN && n <= UINT32_MAX)
-        return static_cast<int>(n);
-    if (ok)
-        *ok = false;
-    if (interactive) {
-        ShowMessage(StrFormat("Please enter a value between %d and %d", static_cast<int>(lo), static_cast<int>(hi)),
-                    MsgIcon::Error);
-        FocusFailedControl(c);
-    }
-    return -1;
-}
-
-void CSetMode::WriteIndex(int index)
-{
-    if (m_set) {
-        m_set(index);
-        return;
-    }
-    if (!m_reg || index < 0)
-        return; // nothing selected: the register keeps its value
-    uint32_t field = m_table.empty() ? static_cast<uint32_t>(index)
-                                     : (static_cast<size_t>(index) < m_table.size() ? m_table[static_cast<size_t>(index)] : 0);
-    if (!m_table.empty() && static_cast<size_t>(index) >= m_table.size())
-        return;
-    m_reg->value = m_field.Write(m_reg->value, field);
-}
-
-void CSetMode::UpdateRegister()
-{
-    if (!m_wnd)
-        return;
-    WriteIndex(GetSelection(nullptr, false));
-    Notify(HINT_LIST_WRITTEN);
-}
-
-void CSetMode::SelectValue(int indexOrValue)
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    m_loading = true;
-    if (!c->isEditable()) {
-        c->setCurrentIndex(indexOrValue);
-    } else {
-        int found = -1;
-        for (int i = 0; i < c->count(); ++i) {
-            int64_t n;
-            if (ItemNumber(c->itemText(i).toStdString(), n) && n == indexOrValue)
-                found = i;
-        }
-        if (found >= 0)
-            c->setCurrentIndex(found);
-        else
-            c->setEditText(QString::number(indexOrValue));
-    }
-    m_loading = false;
-}
-
-std::string CSetMode::SelectedText() const
-{
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd); c && c->isEditable())
-        return c->currentText().toStdString();
-    int index = RegisterIndex();
-    if (m_editable) {
-        for (const auto& it : m_items) {
-            int64_t n;
-            if (ItemNumber(it, n) && n == index)
-                return it;
-        }
-        return StrFormat("%u", static_cast<unsigned>(index));
-    }
-    if (index >= 0 && static_cast<size_t>(index) < m_items.size())
-        return m_items[static_cast<size_t>(index)];
-    return {};
-}
-
-std::string CSetMode::GetDescription(bool withValue, int style) const
-{
-    if (!m_attached)
-        return {};
-    if (!withValue)
-        return m_label;
-    std::string v = SelectedText();
-    return DescribeValue(v, style, !(style & 0x200));
-}
-
-void CSetMode::SelfTest()
-{
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
-    if (!c)
-        return;
-    const int beforeIndex = c->currentIndex();
-    const QString beforeText = c->currentText();
-    const int n = c->count();
-    for (int i = 0; i < n; ++i) {
-        m_loading = true;
-        c->setCurrentIndex(i);
-        m_loading = false;
-        UpdateRegister();
-        LogItemLine(i, c->itemText(i).toStdString());
-    }
-    m_loading = true;
-    c->setCurrentIndex(beforeIndex);
-    if (c->isEditable())
-        c->setEditText(beforeText);
-    m_loading = false;
-    UpdateRegister();
-}
-
-// ---- CSetValue ----
-
-void CSetValue::Bind(REGINFO& reg, int first, int last, int offset, const std::string& label, bool hex,
-                     uint32_t minimum, uint32_t maximum, bool zeroAllowed)
-{
-    BindRegister(&reg, label);
-    m_field = BitField::Make(m_width, first, last);
-    m_offset = offset;
-    m_hex = hex;
-    m_min = minimum;
-    m_max = maximum == 0 ? m_field.mask : maximum;
-    m_zeroAllowed = zeroAllowed;
-    UpdateFromRegister();
-}
-
-void CSetValue::SetHandlers(Setter setter, Getter getter, const std::string& label)
-{
-    m_setter = std::move(setter);
-    m_getter = std::move(getter);
-    HandlerLabel(label);
-}
-
-void CSetValue::SetHex(bool hex)
-{
-    m_hex = hex;
-    UpdateFromRegister();
-}
-
-uint32_t CSetValue::GetRegisterValue() const
-{
-    if (m_getter)
-        return m_getter();
-    if (!m_reg)
-        return 0;
-    uint32_t field = m_field.Read(m_reg->value);
-    if (m_zeroIsFull && field == 0)
-        field = m_field.mask + 1;
-    return field + static_cast<uint32_t>(m_offset);
-}
-
-void CSetValue::SetRegisterValue(uint32_t value)
-{
-    if (m_setter) {
-        m_setter(value);
-        return;
-    }
-    if (!m_reg)
-        return;
-    m_reg->value = m_field.Write(m_reg->value, (value - static_cast<uint32_t>(m_offset)) & m_field.mask);
-}
-
-std::string CSetValue::FormatValue(uint32_t value) const
-{
-    if (m_formatter)
-        return m_formatter(value);
-    if (m_hasBlank && value == m_blank)
-        return {};
-    if (!m_format.empty()) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        char buf[128];
-        snprintf(buf, sizeof buf, m_format.c_str(), value);
-#pragma GCC diagnostic pop
-        return buf;
-    }
-    return StrFormat(m_hex ? "0x%X" : "%u", value);
-}
-
-std::string CSetValue::WindowText() const
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        return e->text().toStdString();
-    return {};
-}
-
-void CSetValue::SetWindowText(const std::string& text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        e->setText(QString::fromStdString(text));
-}
-
-void CSetValue::AttachWidget(QWidget* widget)
-{
-    CSetCtrl::AttachWidget(widget);
-    auto* e = qobject_cast<QLineEdit*>(widget);
-    if (!e)
-        return;
-    WriteOnSignal(e, &QLineEdit::textChanged);
-    UpdateFromRegister();
-}
-
-void CSetValue::UpdateFromRegister()
-{
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
-    if (!e)
-        return;
-    m_loading = true;
-    e->setText(QString::fromStdString(FormatValue(GetRegisterValue())));
-    m_loading = false;
-    SetInputBack(kDefaultColor);
-}
-
-void CSetValue::ShowValue(uint32_t value)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        e->setText(QString::fromStdString(FormatValue(value)));
-    else
-        SetRegisterValue(value);
-}
-
-void CSetValue::FailInteractive(const std::string& message)
-{
-    ShowMessage(message, MsgIcon::Error);
-    FocusFailedControl(m_wnd);
-}
-
-std::string CSetValue::TextProblem(const std::string& textIn, uint32_t& value, bool interactive) const
-{
-    const std::string text = Trim(textIn);
-    bool ok = false;
-    if (m_parser) {
-        ok = m_parser(text, value);
-    } else if (!m_format.empty()) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        unsigned v = 0;
-        char extra = 0;
-        std::string f = m_format + "%c";
-        ok = sscanf(text.c_str(), f.c_str(), &v, &extra) == 1;
-#pragma GCC diagnostic pop
-        value = v;
-    } else {
-        const bool hex = StartsWithNoCase(text, "0x");
-        const std::string body = hex ? text.substr(2) : text;
-        const char* s = body.c_str();
-        // The same shapes as "%x%c" / "%u%c", without their overflow surprises.
-        size_t i = 0;
-        while (s[i] == ' ' || s[i] == '\t')
-            ++i;
-        bool neg = false;
-        if (s[i] == '+' || s[i] == '-') {
-            neg = s[i] == '-';
-            ++i;
-        }
-        if (hex && !neg && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X'))
-            i += 2;
-        char* end = nullptr;
-        errno = 0;
-        unsigned long long v = std::strtoull(s + i, &end, hex ? 16 : 10);
-        const bool digits = end != s + i && std::isxdigit(static_cast<unsigned char>(s[i]));
-        ok = digits && *end == '\0' && errno != ERANGE && v <= 0xFFFFFFFFull;
-        value = static_cast<uint32_t>(neg ? (0u - static_cast<uint32_t>(v)) : static_cast<uint32_t>(v));
-    }
-    if (!ok)
-        return "Invalid value entered!";
-    return RangeProblem(value, text, interactive);
-}
-
-bool CSetValue::ParseText(const std::string& text, uint32_t& value, bool interactive)
-{
-    const std::string problem = TextProblem(text, value, interactive);
-    if (problem.empty())
-        return true;
-    if (interactive)
-        FailInteractive(problem);
-    return false;
-}
-
-std::string CSetValue::RangeProblem(uint32_t value, const std::string& text, bool interactive) const
-{
-    if (!m_parser && interactive && !text.empty() && text[0] == '-')
-        return "Entered value must not be negative.";
-    const uint32_t lo = m_min + static_cast<uint32_t>(m_offset);
-    const uint32_t hi = m_max + static_cast<uint32_t>(m_offset);
-    auto num = [&](uint32_t n) { return m_hex ? StrFormat("0x%x", n) : StrFormat("%d", static_cast<int>(n)); };
-    if (value < lo && !(value == 0 && m_zeroAllowed))
-        return "Entered value must be greater than " + num(lo - 1);
-    if (value > hi)
-        return "Entered value must be lower than " + num(hi + 1);
-    return {};
-}
-
-bool CSetValue::RangeCheck(uint32_t value, const std::string& text, bool interactive)
-{
-    const std::string problem = RangeProblem(value, text, interactive);
-    if (problem.empty())
-        return true;
-    if (interactive)
-        FailInteractive(problem);
-    return false;
-}
-
-std::string SpinText(const std::string& textIn, int lo, int hi, int step)
-{
-    if (lo > hi) {
-        std::swap(lo, hi);
-        step = -step;
-    }
-    const std::string text = Trim(textIn);
-    const bool hex = StartsWithNoCase(text, "0x");
-    int64_t value = 0;
-    ParseCInteger(text, value);
-    int64_t nv = (step < 0 && -static_cast<int64_t>(step) > value) ? lo : value + step;
-    const int64_t mag = step < 0 ? -static_cast<int64_t>(step) : step;
-    if (mag > 0)
-        nv -= ((nv % mag) + mag) % mag;
-    if (nv < lo)
-        nv = lo;
-    if (nv > hi)
-        nv = hi;
-    if (hex) {
-        const int digits = static_cast<int>(text.size()) - 2;
-        return StrFormat("0x%0*llX", digits > 0 ? digits : 1, static_cast<unsigned long long>(nv));
-    }
-    return StrFormat("%u", static_cast<unsigned>(nv));
-}
-
-uint32_t CSetValue::GetValue(bool* ok, bool interactive)
-{
-    bool valid;
-    uint32_t value = 0;
-    if (!m_wnd) {
-        value = GetRegisterValue();
-        valid = RangeCheck(value, std::string(), false);
-    } else {
-        const std::string text = WindowText();
-        if (m_hasBlank && Trim(text).empty()) {
-            value = m_blank;
-            valid = true;
-        } else {
-            valid = ParseText(text, value, interactive);
-        }
-        if (valid && interactive) {
-            const uint32_t before = m_reg ? m_reg->value : 0;
-            SetRegisterValue(value);
-            const uint32_t back = GetRegisterValue();
-            if (back != value) {
-                std::string q = StrFormat("The value of '%s' (%s) is not valid and should be rounded.The nearest "
-                                          "acceptable value is '%s'.\n\nAccept?",
-                                          m_label.c_str(), FormatValue(value).c_str(), FormatValue(back).c_str());
-                if (AskUser(q, MsgButtons::YesNo, MsgIcon::Question, MsgResult::Yes) == MsgResult::Yes) {
-                    value = back;
-                    m_loading = true;
-                    SetWindowText(FormatValue(back));
-                    m_loading = false;
-                } else {
-                    // A refused rounding leaves the register as it was.
-                    if (m_reg && !m_setter)
-                        m_reg->value = before;
-                    valid = false;
-                    FocusFailedControl(m_wnd);
-                }
-            }
-        }
-    }
-    if (!valid && m_hasBlank) {
-        value = m_blank;
-        valid = true;
-    }
-    if (ok)
-        *ok = valid;
-    return value;
-}
-
-void CSetValue::UpdateRegister()
-{
-    if (!m_wnd)
-        return;
-    bool ok = false;
-    uint32_t v = GetValue(&ok, false);
-    if (ok) {
-        SetRegisterValue(v);
-        SetInputBack(kDefaultColor);
-        Notify(HINT_VALUE_WRITTEN);
-    } else {
-        SetInputBack(kInvalidInputBack);
-    }
-}
-
-void CSetValue::SetInputBack(int color)
-{
-    // Inside a sub-dialog the colour belongs to the sub-dialog, else to the module form.
-    if (m_sub)
-        m_sub->SetBackColor(GetControlId() & 0xFFFF, color);
-    else if (m_module)
-        m_module->SetBackColor(GetControlId(), color);
-}
-
-void CSetValue::ToggleHexDec()
-{
-    m_hex = !StartsWithNoCase(Trim(WindowText()), "0x");
-    UpdateFromRegister();
-}
-
-std::string CSetValue::GetDescription(bool withValue, int style) const
-{
-    if (!m_attached)
-        return {};
-    if (!withValue)
-        return m_label;
-    std::string v;
-    if ((style & 0xFF) == 2)
-        v = StrFormat((style & 0x200) ? "%x" : "0x%x", GetRegisterValue());
-    else
-        v = FormatValue(GetRegisterValue());
-    return DescribeValue(v, style, true);
-}
-
-void CSetValue::SelfTest()
-{
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
-    if (!e)
-        return;
-    const QString before = e->text();
-    const uint64_t n = static_cast<uint64_t>(m_max) - m_min + 1;
-    const uint32_t base = m_min + static_cast<uint32_t>(m_offset);
-    const uint64_t steps = n > 50 ? 50 : n;
-    for (uint64_t i = 0; i < steps; ++i) {
-        uint32_t v = n > 50 ? base + static_cast<uint32_t>((static_cast<uint64_t>(m_max - m_min) * i) / 50)
-                            : base + static_cast<uint32_t>(i);
-        m_loading = true;
-        e->setText(QString::fromStdString(FormatValue(v)));
-        m_loading = false;
-        UpdateRegister();
-        LogLine(StrFormat("ED[%4d]; 0x%08X; %s; %s; %s", GetControlId(), v, Pad40(RegisterText()).c_str(),
-                          Pad40(StrFormat("Test Value %u", v)).c_str(), Field40(m_label).c_str()));
-    }
-    m_loading = true;
-    e->setText(before);
-    m_loading = false;
-    UpdateRegister();
-}
-
-// ---- CSetString ----
-
-void CSetString::Bind(REGINFO& reg, const std::string& label)
-{
-    BindRegister(&reg, label);
-    m_text = reg.text;
-    UpdateFromRegister();
-}
-
-void CSetString::AttachWidget(QWidget* widget)
-{
-    CSetCtrl::AttachWidget(widget);
-    // No more than the header keeps of a register text.
-    if (auto* e = qobject_cast<QLineEdit*>(m_wnd))
-        e->setMaxLength(static_cast<int>(REG_TEXT_MAX));
-    UpdateFromRegister();
-}
-
-void CSetString::UpdateFromRegister()
-{
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
-    if (!e || !m_reg)
-        return;
-    m_loading = true;
-    e->setText(QString::fromStdString(m_reg->value ? m_reg->text : std::string()));
-    m_loading = false;
-    UpdateRegister();
-}
-
-void CSetString::UpdateRegister()
-{
-    auto* e = qobject_cast<QLineEdit*>(m_wnd);
-    if (!e || !m_reg)
-        return;
-    std::string t = Cut(Trim(e->text().toStdString()), REG_TEXT_MAX);
-    m_reg->text = t;
-    m_reg->value = t.empty() ? 0 : 1;
-    m_text = t;
-}
-
-std::string CSetString::GetDescription(bool withValue, int style) const
-{
-    if (!m_attached)
-        return {};
-    if (!withValue)
-        return m_label;
-    std::string v = m_reg ? (m_reg->value ? m_reg->text : std::string()) : m_text;
-    return DescribeValue(v, style, true);
+    LogLine(StrFormat("SM[%4d]; LBITEM[%02d]; %s; %s; %s", GetControlId(), index, LogPad(RegisterText()).c_str(),
+                      LogPad(itemText).c_str(), LogField(m_label).c_str()));
 }

@@ -1,12 +1,10 @@
 #pragma once
-// Setting controls: check boxes, lists, numeric and text fields bound to register bits.
+// Setting controls: check boxes, lists, numeric and text fields bound to register bits
+// (SetBit.cpp, SetMode.cpp, SetValue.cpp, SetString.cpp; the common part in SetCtrl.cpp).
 // A control works on its register alone until a window is attached to it.
 #include "core/ModuleBase.h"
 #include "core/Registers.h"
-
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
+#include "forms/FormView.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,11 +22,9 @@ struct BitField {
     static BitField Make(int widthBits, int first, int last);
     uint32_t Read(uint32_t value) const;
     uint32_t Write(uint32_t value, uint32_t field) const;
+    // The field's bits in the register.
+    uint32_t RegisterMask() const;
 };
-
-// After a message about its input: the control takes the focus with its text selected, so
-// the user can type the value again at once.
-void FocusFailedControl(QWidget* w);
 
 class CSetCtrl : public ISummaryControl {
 public:
@@ -37,12 +33,12 @@ public:
     virtual ~CSetCtrl();
 
     // ---- the common interface, in slot order ----
-    virtual QWidget* GetWnd() const { return m_wnd; }
+    virtual QWidget* GetWnd() const { return m_view ? m_view->Widget() : nullptr; }
     virtual void UpdateFromRegister() = 0;
     virtual void UpdateRegister() = 0;
     virtual void SelfTest() = 0;
-    virtual bool IsCreated() const { return m_wnd != nullptr; }
-    virtual bool IsWindowEnabled() const { return m_wnd != nullptr && m_windowEnabled; }
+    virtual bool IsCreated() const { return m_view != nullptr; }
+    virtual bool IsWindowEnabled() const { return m_view != nullptr && m_windowEnabled; }
     bool IsActive() const override;
     virtual void Enable(bool on);
     virtual int GetControlId() const { return m_id; }
@@ -52,8 +48,18 @@ public:
     // ---- attachment to the form ----
     // The form declaration gives the control its id, its caption and its owners.
     void Attach(CModule* module, CModuleSubDlg* sub, int id, const std::string& caption);
-    // A widget was built for the control (or is going away: nullptr).
-    virtual void AttachWidget(QWidget* widget);
+    // A widget was built for the control (or is going away: nullptr); the control owns the view
+    // until it releases it or the widget goes.
+    virtual void AttachView(IControlView* view);
+    IControlView* View() const { return m_view; }
+    // What the widget reports: the user's edits go into the register; showing the register
+    // does not echo.
+    void OnViewEvent(ViewEvent event);
+    // The widget went away first.
+    void OnViewGone(IControlView* view);
+    // After a message about its input: the control takes the focus with its text selected, so
+    // the user can type the value again at once.
+    void FocusForRetry();
     bool IsAttached() const { return m_attached; }
     void SetWindowEnabled(bool on) { m_windowEnabled = on; }
     void SetShown(bool on) { m_shown = on; }
@@ -66,6 +72,13 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetLabel(const std::string& label);
     REGINFO* Register() const { return m_reg; }
+    // The bits of Register() the control shows (none without a register).
+    virtual uint32_t BoundBits() const { return 0; }
+    // Records the control's handlers read besides its register: it shows all their bits.
+    void AlsoShows(std::vector<REGINFO*> records) { m_alsoShown = std::move(records); }
+    const std::vector<REGINFO*>& AlsoShown() const { return m_alsoShown; }
+    // The bits of record the control shows.
+    uint32_t ShownBits(const REGINFO* record) const;
     CModule* Module() const { return m_module; }
     CModuleSubDlg* SubDialog() const { return m_sub; }
     // "Reg[CSR] = 0x0012", or the custom-handler text without a register.
@@ -81,6 +94,9 @@ protected:
     void LogLine(const std::string& line) const;
     // The self-test line of a list item the test just chose.
     void LogItemLine(int index, const std::string& itemText) const;
+    // Columns of self-test lines: padded to 40, a missing description named.
+    static std::string LogPad(const std::string& s);
+    static std::string LogField(const std::string& s);
 
     REGINFO* m_reg = nullptr;
     int m_width = 16;
@@ -95,36 +111,35 @@ protected:
     std::string m_suffix;
     CModule* m_module = nullptr;
     CModuleSubDlg* m_sub = nullptr;
-    QWidget* m_wnd = nullptr;
-    // Links to the widget, cut when the control or the widget goes first.
-    void Track(QMetaObject::Connection c) { m_links.push_back(c); }
-    // The user's edits in the widget go into the register; showing the register does not echo.
-    template <class Widget, class Signal>
-    void WriteOnSignal(Widget* w, Signal signal)
-    {
-        Track(QObject::connect(w, signal, w, [this] {
-            if (!m_loading)
-                UpdateRegister();
-        }));
-    }
-    void CutLinks();
-    std::vector<QMetaObject::Connection> m_links;
-    QPointer<QObject> m_events;
+    IControlView* m_view = nullptr;
+    std::vector<REGINFO*> m_alsoShown;
+    // The view when it is a button, a list or an edit field (else none).
+    bool IsButtonView() const { return m_view && m_view->ViewKind() == IControlView::Kind::Button; }
+    IControlView* ListView() const { return m_view && m_view->ViewKind() == IControlView::Kind::List ? m_view : nullptr; }
+    IControlView* FieldView() const { return m_view && m_view->ViewKind() == IControlView::Kind::Field ? m_view : nullptr; }
+    // Puts the items into the list widget without it counting as a choice; false without one.
+    bool ShowItems(const std::vector<std::string>& items);
+    // An edit the widget reported while the register was not being shown.
+    virtual void OnViewEdited(ViewEvent) {}
+    void DetachView();
     bool m_loading = false; // showing the register: widget signals must not write back
 };
 
 class CSetBit : public CSetCtrl {
 public:
     void Bind(REGINFO& reg, int bit, bool invert = false, const std::string& label = {});
+    // A flag of the form alone (no register stands behind it).
+    void BindFlag(bool& flag, const std::string& label = {});
     void UpdateFromRegister() override;
     void UpdateRegister() override;
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Bit; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? m_mask : 0; }
 
-    bool IsChecked() const; // from the register
-    void SetChecked(bool on); // writes the register (and the widget)
+    bool IsChecked() const; // from the register (or the flag)
+    void SetChecked(bool on); // writes the register or flag (and the widget)
     uint32_t Mask() const { return m_mask; }
     bool Inverted() const { return m_invert; }
     void SetRadio(bool radio) { m_radio = radio; }
@@ -132,8 +147,13 @@ public:
     // The other buttons of a radio group (set by the form declaration).
     void SetRadioGroup(std::vector<CSetBit*> group) { m_group = std::move(group); }
 
+protected:
+    void OnViewEdited(ViewEvent event) override;
+
 private:
     void OnClicked();
+    void Store(bool checked);
+    bool* m_flag = nullptr;
     uint32_t m_mask = 0;
     bool m_invert = false;
     bool m_radio = false;
@@ -160,7 +180,8 @@ public:
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Mode; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? m_field.RegisterMask() : 0; }
 
     int GetSelection(bool* ok, bool interactive);
     // Selects an item by index, or by value in an editable list.
@@ -176,6 +197,9 @@ public:
 
     // The number an editable item carries: after "(=" when present, else the whole text.
     static bool ItemNumber(const std::string& item, int64_t& number);
+
+protected:
+    void OnViewEdited(ViewEvent event) override;
 
 private:
     void FillWidget();
@@ -217,7 +241,8 @@ public:
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Value; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? m_field.RegisterMask() : 0; }
 
     uint32_t GetValue(bool* ok, bool interactive);
     void ShowValue(uint32_t value);
@@ -240,6 +265,9 @@ public:
     int Offset() const { return m_offset; }
     std::string WindowText() const;
     void SetWindowText(const std::string& text);
+
+protected:
+    void OnViewEdited(ViewEvent event) override;
 
 private:
     bool RangeCheck(uint32_t value, const std::string& text, bool interactive);
@@ -276,7 +304,8 @@ public:
     void SelfTest() override {}
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::String; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
+    uint32_t BoundBits() const override { return m_reg ? 0xFFFFFFFFu : 0; }
     const std::string& Text() const { return m_text; }
 
 private:

@@ -1,21 +1,19 @@
 #include "forms/SetEditText.h"
 
-#include <QComboBox>
-
 std::string CSetEditText::Text() const
 {
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd))
-        return c->currentText().toStdString();
+    if (IControlView* c = ListView())
+        return c->Text();
     return StoredText();
 }
 
 void CSetEditText::ShowInWidget(const std::string& text)
 {
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    IControlView* c = ListView();
     if (!c)
         return;
     m_loading = true;
-    c->setEditText(QString::fromStdString(text));
+    c->SetText(text);
     m_loading = false;
 }
 
@@ -26,37 +24,36 @@ void CSetEditText::UpdateFromRegister()
 
 void CSetEditText::UpdateRegister()
 {
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd))
-        StoreText(c->currentText().toStdString());
+    if (IControlView* c = ListView())
+        StoreText(c->Text());
 }
 
-void CSetEditText::AttachWidget(QWidget* widget)
+void CSetEditText::AttachView(IControlView* view)
 {
-    CSetCtrl::AttachWidget(widget);
-    auto* c = qobject_cast<QComboBox*>(widget);
-    if (!c)
-        return;
-    m_loading = true;
-    c->clear();
-    for (const auto& it : m_items)
-        c->addItem(QString::fromStdString(it));
-    m_loading = false;
-    WriteOnSignal(c, &QComboBox::editTextChanged);
-    UpdateFromRegister();
+    CSetCtrl::AttachView(view);
+    if (ShowItems(m_items))
+        UpdateFromRegister();
+}
+
+void CSetEditText::OnViewEdited(ViewEvent event)
+{
+    // The text is the setting: choosing an item changes the text, and that writes.
+    if (event == ViewEvent::TextChanged)
+        UpdateRegister();
 }
 
 void CSetEditText::SelfTest()
 {
-    auto* c = qobject_cast<QComboBox*>(m_wnd);
+    IControlView* c = ListView();
     if (!c)
         return;
     const std::string before = Text();
-    for (int i = 0; i < c->count(); ++i) {
+    for (int i = 0; i < c->Count(); ++i) {
         m_loading = true;
-        c->setCurrentIndex(i);
+        c->SetCurrentIndex(i);
         m_loading = false;
         UpdateRegister();
-        LogItemLine(i, c->itemText(i).toStdString());
+        LogItemLine(i, c->ItemText(i));
     }
     ShowInWidget(before);
     UpdateRegister();

@@ -20,9 +20,10 @@ public:
     void SelfTest() override;
     std::string GetDescription(bool withValue, int style) const override;
     Kind RuntimeKind() const override { return Kind::Mode; }
-    void AttachWidget(QWidget* widget) override;
+    void AttachView(IControlView* view) override;
 
 protected:
+    void OnViewEdited(ViewEvent event) override;
     // The text as kept, shown when the widget is refreshed.
     virtual std::string StoredText() const = 0;
     // The user changed the field's text.

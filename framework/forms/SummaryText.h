@@ -2,7 +2,20 @@
 // A computed value in a configuration summary: a label and the text its display shows.
 #include "core/ModuleBase.h"
 
+#include <functional>
 #include <string>
+
+// A summary line the module composes itself each time the summary is written.
+class CSummaryLine : public ISummaryControl {
+public:
+    using Compose = std::function<std::string(bool withValue)>;
+    explicit CSummaryLine(Compose compose) : m_compose(std::move(compose)) {}
+    bool IsActive() const override { return true; }
+    std::string GetDescription(bool withValue, int) const override { return m_compose(withValue); }
+
+private:
+    Compose m_compose;
+};
 
 class CSummaryText : public ISummaryControl {
 public:

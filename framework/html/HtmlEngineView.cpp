@@ -9,6 +9,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QQuickWindow>
 #include <QWebEngineView>
 
 namespace {
@@ -30,6 +31,9 @@ void PrepareEngine()
     if (done)
         return;
     done = true;
+    // The view draws in software: through OpenGL it would load the GL stack and make the window
+    // that holds it a new native window, for pages of text and tables that draw as fast without.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     for (const char* name : kProgramSchemes) {
         if (!QWebEngineUrlScheme::schemeByName(name).name().isEmpty())
             continue;

@@ -1,71 +1,64 @@
 #pragma once
-// Module forms that show an HTML page instead of settings: the page view, calls into the
+// Module forms that show an HTML page instead of settings: the page they write into, calls into the
 // page's script, and the page-filled rule (the first idle time after loading fills the page;
 // a page on screen is filled again at the first idle time after a change; a fill that failed
 // is repeated only after the project changed, never at every idle time).
 #include "forms/Module.h"
 
-#include <QPointer>
-#include <QUrl>
 #include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class IHtmlEngineView;
-
-// Loads the browser engine on first use, with all it needs (shared OpenGL contexts, no
-// sandbox when the program runs as root); false when it is not there or cannot start.
-bool HtmlEngineAvailable();
-
 // The control id a page gets: that of the form's first pane.
 constexpr int kHtmlPageControlId = 0xE900;
 
-// The page view. Program links ("ormix:", "ormixna:") never load: they become link
-// notifications. Everything else loads as in a browser, except that a view whose engine runs
-// without its sandbox (as root) loads nothing from the network: such a link is handed on as
-// an outside link, which the desktop opens.
-class CHtmlPage : public QWidget {
+// The page a CHtmlModule writes into, made by the widget side (html/HtmlPage.h) inside the
+// module's form window. Program links ("ormix:", "ormixna:") never load: they become link
+// notifications.
+class IHtmlPage {
 public:
-    explicit CHtmlPage(QWidget* parent = nullptr);
-    ~CHtmlPage() override;
-
+    virtual ~IHtmlPage() = default;
     // Whether a browser view (the page's document) exists.
-    bool HasDocument() const { return m_engine != nullptr; }
-    IHtmlEngineView* Engine() const { return m_engine; }
-    void Navigate(const std::string& address);
+    virtual bool HasDocument() const = 0;
+    virtual void Navigate(const std::string& address) = 0;
     // The address of the document shown.
-    std::string Address() const;
+    virtual std::string Address() const = 0;
+    virtual bool IsOnScreen() const = 0;
+    // Runs script code in the page; done receives its value, an invalid one when the page
+    // could not run it.
+    virtual void RunScript(const QString& code, std::function<void(const QVariant&)> done) = 0;
+    // Deletes the page.
+    virtual void Close() = 0;
 
-    void SetControlId(int id) { m_id = id; }
-    int ControlId() const { return m_id; }
     // The owning module's side of a link notification.
     void SetLinkHandler(std::function<int(const LinkNotify&)> handler) { m_linkHandler = std::move(handler); }
     // Posted each time a document of the page finished loading.
     void SetDocumentComplete(std::function<void()> handler) { m_documentComplete = std::move(handler); }
+    // Expires when the page goes.
+    std::weak_ptr<const int> Token() const { return m_token; }
 
-    // A local file name becomes a file address; addresses with a scheme stay as they are.
-    static QUrl AddressToUrl(const std::string& address);
-    // Whether pages may load from the network: only while the engine has its sandbox.
-    static bool RemoteContentAllowed();
-
-private:
-    bool OnNavigation(const QUrl& url, bool mainFrame);
-
-    IHtmlEngineView* m_engine = nullptr;
-    int m_id = kHtmlPageControlId;
+protected:
+    void EndToken() { m_token.reset(); }
     std::function<int(const LinkNotify&)> m_linkHandler;
     std::function<void()> m_documentComplete;
+
+private:
+    std::shared_ptr<const int> m_token = std::make_shared<int>(0);
 };
+
+class CHtmlModule;
+// Makes the page of a module whose form window was just built; installed by the editor.
+using HtmlPageMaker = std::function<IHtmlPage*(CHtmlModule& module)>;
+void SetHtmlPageMaker(HtmlPageMaker maker);
 
 // Calls functions of a page's script by name. The engine answers later, so every call ends
 // in its callback; the last error text is kept for diagnosis.
 class ScriptCaller {
 public:
-    explicit ScriptCaller(CHtmlPage* page);
+    explicit ScriptCaller(IHtmlPage* page);
 
     using Done = std::function<void(bool ok, const QVariant& result)>;
     // Calls the named function with text arguments (one or three in this program's pages).
@@ -76,7 +69,9 @@ public:
     std::string LastError() const { return *m_error; }
 
 private:
-    QPointer<CHtmlPage> m_page;
+    IHtmlPage* Live() const { return m_alive.expired() ? nullptr : m_page; }
+    IHtmlPage* m_page;
+    std::weak_ptr<const int> m_alive;
     std::shared_ptr<std::string> m_error;
 };
 
@@ -92,7 +87,7 @@ public:
     const std::string& PageAddress() const { return m_address; }
     // Loads an address into the page when the page exists.
     void Navigate(const std::string& address);
-    CHtmlPage* Page() const { return m_page; }
+    IHtmlPage* Page() const { return m_pageAlive.expired() ? nullptr : m_page; }
     bool PageFilled() const { return m_filled; }
     // A fill failed: the next one waits for a change of the project.
     bool WaitingForChange() const { return !m_filled && m_failedAt == m_changes; }
@@ -116,7 +111,8 @@ protected:
 
 private:
     std::string m_address;
-    QPointer<CHtmlPage> m_page;
+    IHtmlPage* m_page = nullptr;
+    std::weak_ptr<const int> m_pageAlive;
     bool m_filled = false;
     // A page that lacks a function fails every fill: retrying at each idle time would keep
     // the editor busy for nothing.

@@ -1,9 +1,12 @@
 #include "shell/MainFrame.h"
 
 #include "controls/ControlTip.h"
+#include "controls/FormWidgets.h"
 #include "core/SavePreview.h"
 #include "core/SettingsStore.h"
 #include "forms/SetCtrl.h"
+#include "html/HtmlPage.h"
+#include "shell/AboutDlg.h"
 #include "shell/BarRegsView.h"
 #include "shell/BarWarnView.h"
 #include "shell/Dialogs.h"
@@ -20,8 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -34,20 +35,6 @@ namespace {
 
 constexpr quint32 kBarStateMagic = 0x4F524D42; // "ORMB"
 constexpr qint32 kBarStateVersion = 1;
-
-// The browser view of an HTML page draws through OpenGL, and a window that gets its first such
-// view is made again as a new native window (it disappears and comes back, and its size and
-// place are lost to some window managers). A hidden OpenGL widget makes the window that kind
-// of window from the start, where the display can draw OpenGL at all.
-void PrepareForOpenGLChildren(QWidget* window)
-{
-    QOpenGLContext probe;
-    if (!probe.create())
-        return;
-    auto* gl = new QOpenGLWidget(window);
-    gl->setObjectName("OpenGLReady");
-    gl->hide();
-}
 
 // Caps Lock and Num Lock as the keyboard's lights show them; no display server offers a
 // common way to ask, but the kernel's LED class does.
@@ -69,6 +56,9 @@ bool LockLightOn(const char* which)
 CMainFrame::CMainFrame(CProjDocBase& doc, CInfoView::Provider clocks, QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_ctx(new QObject(this))
 {
+    // The module forms this window shows are made of widgets.
+    InstallWidgetForms();
+    InstallHtmlPages();
     setObjectName("MainFrame");
     setWindowIcon(MakeOrmixIcon(OrmixIcon::Application));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
@@ -94,7 +84,6 @@ CMainFrame::CMainFrame(CProjDocBase& doc, CInfoView::Provider clocks, QWidget* p
     m_leftSplit->setMinimumWidth(50);
     m_mainSplit->setSizes({220, 680});
     setCentralWidget(m_mainSplit);
-    PrepareForOpenGLChildren(this);
     ShowGenericPage();
 
     m_tree->showModule = [this](CModuleBase* m) { return ShowModule(m, true); };

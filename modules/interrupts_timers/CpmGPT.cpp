@@ -4,6 +4,7 @@
 #include "core/ProjDocBase.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/system/CpmCDM.h"
 
 #include <algorithm>
 
@@ -50,7 +51,6 @@ constexpr int kInputPulse = 3; // "Input Capture Type" position whose continuous
 const char* const kWarnPins = "Warning: The pin is not configured for Timer operation; see GPIO module.";
 const char* const kWarnWatchdog = "Only GPT0 has the watchdog: choose another Timer Mode.";
 
-const char* const kIpbLink = "ormix:CDM/CDM/1029";
 
 } // namespace
 
@@ -235,8 +235,6 @@ void CpmGPT::UpdateControlStates()
     EnableControls({IDC_OC_TYPE, IDC_PULSE_SETTING, IDC_PULSE_WIDTH}, mode == MODE_OUTPUT_COMPARE);
     EnableControls({IDC_ON_TIME, IDC_OFF_TIME, IDC_ON_OFF_TIMES, IDC_POLARITY_ON, IDC_POLARITY_OFF}, mode == MODE_PWM);
     m_irq.UpdateStates();
-    Recalculate();
-    CheckConsistency();
 }
 
 CpmGPT::Inputs CpmGPT::CurrentInputs() const
@@ -272,7 +270,7 @@ void CpmGPT::Recalculate()
 
 void CpmGPT::SetDerivations(const Inputs& in, const Result& r)
 {
-    const DerivationTerm ipb{"IP Bus Clock", in.ipbMHz * 1000000.0, "Hz", kIpbLink};
+    const DerivationTerm ipb{"IP Bus Clock", in.ipbMHz * 1000000.0, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
     const DerivationTerm presc{"Prescaler", static_cast<double>(in.prescaler), "", MakeLinkAddress(IDC_PRESCALER)};
     const DerivationTerm count{"Count", static_cast<double>(in.count), "", MakeLinkAddress(IDC_COUNT)};
     const DerivationTerm mode{"Timer Mode", static_cast<double>(in.mode), "", MakeLinkAddress(IDC_MODE)};
@@ -336,32 +334,36 @@ std::string CpmGPT::DescribeTimerPin()
     return (Reg(CNTRL).value & kOpenDrainMask) ? "GPIO OD-Output" : "GPIO Output";
 }
 
-void CpmGPT::WriteSummary(std::string& out)
+void CpmGPT::ComposeSummary()
 {
-    UpdateControlStates();
     m_summary.clear();
-    AddSummaryItems({{&m_mode, 0}, {&m_prescaler, 0x4000}, {&m_incText, 0}, {&m_count, 0x4000}, {&m_periodText, 0}});
+    AddSummaryItems({{&m_mode, 0}, {&m_prescaler, Summary::ContinueComma}, {&m_incText, 0},
+                     {&m_count, Summary::ContinueComma}, {&m_periodText, 0}});
     switch (Mode()) {
     case MODE_INPUT_CAPTURE:
-        AddSummaryItems({{&m_icType, 0}, {&m_stop, 6}, {&m_continuous, 6}, {&m_intEnable, 1}});
+        AddSummaryItems({{&m_icType, 0}, {&m_stop, Summary::LabelWhenSet}, {&m_continuous, Summary::LabelWhenSet},
+                         {&m_intEnable, Summary::EnabledDisabled}});
         break;
     case MODE_OUTPUT_COMPARE:
-        AddSummaryItems({{&m_ocType, 0}, {&m_pulse, 0x4000}, {&m_pulseText, 0}, {&m_stop, 6}, {&m_continuous, 6},
-                         {&m_intEnable, 1}, {&m_openDrain, 3}});
+        AddSummaryItems({{&m_ocType, 0}, {&m_pulse, Summary::ContinueComma}, {&m_pulseText, 0},
+                         {&m_stop, Summary::LabelWhenSet}, {&m_continuous, Summary::LabelWhenSet},
+                         {&m_intEnable, Summary::EnabledDisabled}, {&m_openDrain, Summary::YesNo}});
         break;
     case MODE_PWM:
-        AddSummaryItems({{&m_onTime, 0x4000}, {&m_onOffText, 0}, {&m_polarityOn, 6}, {&m_polarityOff, 6},
-                         {&m_intEnable, 1}, {&m_openDrain, 3}});
+        AddSummaryItems({{&m_onTime, Summary::ContinueComma}, {&m_onOffText, 0}, {&m_polarityOn, Summary::LabelWhenSet},
+                         {&m_polarityOff, Summary::LabelWhenSet},
+                         {&m_intEnable, Summary::EnabledDisabled}, {&m_openDrain, Summary::YesNo}});
         break;
     case MODE_CPU:
-        AddSummaryItems({{&m_counterEnable, 1}, {&m_stop, 6}, {&m_continuous, 6}, {&m_intEnable, 1}, {&m_gpioMode, 0},
-                         {&m_openDrain, 3}});
+        AddSummaryItems({{&m_counterEnable, Summary::EnabledDisabled}, {&m_stop, Summary::LabelWhenSet},
+                         {&m_continuous, Summary::LabelWhenSet}, {&m_intEnable, Summary::EnabledDisabled},
+                         {&m_gpioMode, 0},
+                         {&m_openDrain, Summary::YesNo}});
         break;
     case MODE_WATCHDOG:
-        AddSummaryItems({{&m_gpioMode, 0}, {&m_openDrain, 3}});
+        AddSummaryItems({{&m_gpioMode, 0}, {&m_openDrain, Summary::YesNo}});
         break;
     default:
         break;
     }
-    CModule::WriteSummary(out);
 }

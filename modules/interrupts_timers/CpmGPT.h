@@ -91,7 +91,7 @@ public:
     void Recalculate() override;
     void CheckConsistency() override;
     void AfterLoad() override;
-    void WriteSummary(std::string& out) override;
+    void ComposeSummary() override;
 
     CSetMode& ModeControl() { return m_mode; }
     CInterruptRow& IrqRow() { return m_irq; }

@@ -64,16 +64,6 @@ const int CpmICTL::kCoreVectors[kCoreRows] = {0x200, 0x300, 0x400, 0x500, 0x600,
 CpmICTL::CpmICTL(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, Table().data(), static_cast<int>(Table().size()))
 {
-    AddSummaryItems({{&m_master, 1}});
-    for (int i = 0; i < 4; ++i)
-        AddSummaryItems({{&m_irqEnable[static_cast<size_t>(i)], 0x4001}, {&m_irqSense[static_cast<size_t>(i)], 0}});
-    AddSummaryItems({{&m_critRoute, 3},
-                     {&m_dispatcher, 3},
-                     {&m_enableFp, 3},
-                     {&m_dataMmu, 3},
-                     {&m_instrMmu, 3},
-                     {&m_dataCacheOff, 3},
-                     {&m_instrCacheOff, 3}});
 }
 
 const char* CpmICTL::SenseText(int sense)
@@ -103,32 +93,38 @@ std::string CpmICTL::IrqPinDescription(int pin) const
 void CpmICTL::DeclareForm(FormBuilder& f)
 {
     f.Group("External Interrupts (IRQ pins)", [&] {
-        f.Check(IDC_MASTER, m_master, "Master External Enable (all IRQ pins)", R(IRQCTL), 19);
+        f.Check(IDC_MASTER, m_master, "Master External Enable (all IRQ pins)", R(IRQCTL), 19)
+            .InSummary(Summary::EnabledDisabled);
         f.Grid({"", "", ""}, [&] {
             for (int i = 0; i < 4; ++i) {
                 const std::string pin = StrFormat("IRQ%d:", i);
                 f.GridRow([&] {
                     f.Static(pin);
                     f.Check(IDC_IRQ_ENABLE + i, m_irqEnable[static_cast<size_t>(i)], "Enable", R(IRQCTL), 20 + i, false,
-                            pin);
+                            pin).InSummary(Summary::EnabledDisabled | Summary::ContinueComma);
                     f.List(IDC_IRQ_SENSE + i, m_irqSense[static_cast<size_t>(i)], "", R(IRQCTL), 8 + 2 * i, 9 + 2 * i,
-                           {kSense[0], kSense[1], kSense[2], kSense[3]}, {}, 0, pin + " Sense");
+                           {kSense[0], kSense[1], kSense[2], kSense[3]}, {}, 0, pin + " Sense").InSummary();
                 });
             }
         });
     });
     f.Group("Critical Interrupt", [&] {
-        f.Check(IDC_CRIT_ROUTE, m_critRoute, "Route Critical Interrupt to External Interrupt (0x500)", R(IRQCTL), 31);
+        f.Check(IDC_CRIT_ROUTE, m_critRoute, "Route Critical Interrupt to External Interrupt (0x500)", R(IRQCTL), 31)
+            .InSummary(Summary::YesNo);
     });
     f.Group("Fennick Interrupt Dispatcher", [&] {
-        f.Check(IDC_DISPATCHER, m_dispatcher, "Enable Interrupt Dispatcher", R(DISPATCHER_USED), 31);
-        f.Check(IDC_ENABLE_FP, m_enableFp, "Enable Floating Point Unit in Selected Handlers", R(DISPATCHER_ENABLEFP), 31);
-        f.Check(IDC_DATA_MMU, m_dataMmu, "Enable Data MMU in Ext/Crit/SMI Interrupt Handlers", R(DISPATCHER_MMUFLAGS), 15);
-        f.Check(IDC_INSTR_MMU, m_instrMmu, "Enable Instr. MMU in Ext/Crit/SMI Interrupt Handlers", R(DISPATCHER_MMUFLAGS), 14);
+        f.Check(IDC_DISPATCHER, m_dispatcher, "Enable Interrupt Dispatcher", R(DISPATCHER_USED), 31)
+            .InSummary(Summary::YesNo);
+        f.Check(IDC_ENABLE_FP, m_enableFp, "Enable Floating Point Unit in Selected Handlers", R(DISPATCHER_ENABLEFP), 31)
+            .InSummary(Summary::YesNo);
+        f.Check(IDC_DATA_MMU, m_dataMmu, "Enable Data MMU in Ext/Crit/SMI Interrupt Handlers", R(DISPATCHER_MMUFLAGS), 15)
+            .InSummary(Summary::YesNo);
+        f.Check(IDC_INSTR_MMU, m_instrMmu, "Enable Instr. MMU in Ext/Crit/SMI Interrupt Handlers", R(DISPATCHER_MMUFLAGS), 14)
+            .InSummary(Summary::YesNo);
         f.Check(IDC_DATA_CACHE_OFF, m_dataCacheOff, "Disable Data Cache in Ext/Crit/SMI Interrupt Handlers",
-                R(DISPATCHER_MMUFLAGS), 13);
+                R(DISPATCHER_MMUFLAGS), 13).InSummary(Summary::YesNo);
         f.Check(IDC_INSTR_CACHE_OFF, m_instrCacheOff, "Disable Instr. Cache in Ext/Crit/SMI Interrupt Handlers",
-                R(DISPATCHER_MMUFLAGS), 12);
+                R(DISPATCHER_MMUFLAGS), 12).InSummary(Summary::YesNo);
         f.Markup(IDC_CORE_NOTE, "Note: MMU and/or Cache must first be enabled in <A HREF=ormix:CORE/CORE>Core</A> module "
                                 "before it can be enabled in Interrupt Handlers");
     });

@@ -30,12 +30,15 @@ CpmRTC::CpmRTC(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
     AddSummaryItems({
-        {&m_h24, 6}, {&m_h12, 6},
-        {&m_loadTime, 3}, {&m_hour, 0x4000}, {&m_minute, 0x4000}, {&m_second, 0},
-        {&m_loadDate, 3}, {&m_day, 0x4000}, {&m_month, 0x4000}, {&m_year, 0x4000}, {&m_weekday, 0},
-        {&m_loadStopwatch, 3}, {&m_stopwatch, 0},
-        {&m_alarmEnable, 1}, {&m_alarmHour, 0x4000}, {&m_alarmMinute, 0},
-        {&m_masterPeriodic, 1}, {&m_midnight, 1}, {&m_minuteRoll, 1}, {&m_secondRoll, 1},
+        {&m_h24, Summary::LabelWhenSet}, {&m_h12, Summary::LabelWhenSet},
+        {&m_loadTime, Summary::YesNo}, {&m_hour, Summary::ContinueComma}, {&m_minute, Summary::ContinueComma},
+        {&m_second, 0},
+        {&m_loadDate, Summary::YesNo}, {&m_day, Summary::ContinueComma}, {&m_month, Summary::ContinueComma},
+        {&m_year, Summary::ContinueComma}, {&m_weekday, 0},
+        {&m_loadStopwatch, Summary::YesNo}, {&m_stopwatch, 0},
+        {&m_alarmEnable, Summary::EnabledDisabled}, {&m_alarmHour, Summary::ContinueComma}, {&m_alarmMinute, 0},
+        {&m_masterPeriodic, Summary::EnabledDisabled}, {&m_midnight, Summary::EnabledDisabled},
+        {&m_minuteRoll, Summary::EnabledDisabled}, {&m_secondRoll, Summary::EnabledDisabled},
     });
 }
 

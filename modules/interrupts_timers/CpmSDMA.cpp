@@ -17,34 +17,38 @@ const REGDEF kRegs[] = {
 CpmSDMA::CpmSDMA(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_regsOnly, 6}, {&m_useApi, 6}, {&m_initRegs, 0x4006}, {&m_initApi, 0x4006},
-                     {&m_initImage, 0x4006}, {&m_imageOffset, 0}, {&m_intDebug, 1}, {&m_intTea, 1}, {&m_intEu3, 1},
-                     {&m_prefetchDisable, 3}, {&m_ignoreTea, 3}});
 }
 
 void CpmSDMA::DeclareForm(FormBuilder& f)
 {
     f.Group("Corrix Initialization", [&] {
         f.RadioGroup([&] {
-            f.Radio(IDC_REGS_ONLY, m_regsOnly, "Registers-only Initialization", R(API_USE), 15, true);
+            f.Radio(IDC_REGS_ONLY, m_regsOnly, "Registers-only Initialization", R(API_USE), 15, true)
+                .InSummary(Summary::LabelWhenSet);
             f.Radio(IDC_USE_API, m_useApi, "Use BSP's Corrix API to initialize the Corrix ", R(API_USE), 15, false,
-                    "Use BSP's Corrix API to initialize the Corrix");
+                    "Use BSP's Corrix API to initialize the Corrix").InSummary(Summary::LabelWhenSet);
         });
-        f.Check(IDC_INIT_REGS, m_initRegs, "Initialize Corrix Registers", R(API_INITREGS), 15);
-        f.Check(IDC_INIT_API, m_initApi, "Initialize Corrix API", R(API_INITAPI), 15);
-        f.Check(IDC_INIT_IMAGE, m_initImage, "Load Corrix Image", R(API_INITIMAGE), 15);
+        f.Check(IDC_INIT_REGS, m_initRegs, "Initialize Corrix Registers", R(API_INITREGS), 15)
+            .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
+        f.Check(IDC_INIT_API, m_initApi, "Initialize Corrix API", R(API_INITAPI), 15)
+            .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
+        f.Check(IDC_INIT_IMAGE, m_initImage, "Load Corrix Image", R(API_INITIMAGE), 15)
+            .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
         f.Number(IDC_IMAGE_OFFSET, m_imageOffset, "SRAM Image Offset:", R(API_INITIMAGE_OFFSET), 0, 15,
-                 {.hex = true, .zeroAllowed = true, .width = 8});
+                 {.hex = true, .zeroAllowed = true, .width = 8}).InSummary();
     });
     f.Group("Corrix Interrupts", [&] {
         // Enabled means unmasked.
-        f.Check(IDC_INT_DEBUG, m_intDebug, "Debug Interrupt Enable", R(INTMASK), 0, true);
-        f.Check(IDC_INT_TEA, m_intTea, "TEA Interrupt Enable", R(INTMASK), 3, true);
-        f.Check(IDC_INT_EU3, m_intEu3, "Execution Unit 3 Interrupt Enable", R(INTMASK), 12, true);
+        f.Check(IDC_INT_DEBUG, m_intDebug, "Debug Interrupt Enable", R(INTMASK), 0, true)
+            .InSummary(Summary::EnabledDisabled);
+        f.Check(IDC_INT_TEA, m_intTea, "TEA Interrupt Enable", R(INTMASK), 3, true).InSummary(Summary::EnabledDisabled);
+        f.Check(IDC_INT_EU3, m_intEu3, "Execution Unit 3 Interrupt Enable", R(INTMASK), 12, true)
+            .InSummary(Summary::EnabledDisabled);
     });
     f.Group("Corrix Mescellanous Settings", [&] {
-        f.Check(IDC_PREFETCH_DISABLE, m_prefetchDisable, "CommBus Pre-fetch Disable", R(PTDCNTRL), 15);
-        f.Check(IDC_IGNORE_TEA, m_ignoreTea, "Ignore TEA (do not halt task)", R(PTDCNTRL), 1);
+        f.Check(IDC_PREFETCH_DISABLE, m_prefetchDisable, "CommBus Pre-fetch Disable", R(PTDCNTRL), 15)
+            .InSummary(Summary::YesNo);
+        f.Check(IDC_IGNORE_TEA, m_ignoreTea, "Ignore TEA (do not halt task)", R(PTDCNTRL), 1).InSummary(Summary::YesNo);
     });
     f.Group("Corrix Task Start/Stop Control and Task Interrupts", [&] {
         f.Static("Use Corrix API calls to start/stop tasks with or without generating interrupts", IDC_TASK_NOTE);

@@ -39,19 +39,20 @@ CpmSDMA_PRI::CpmSDMA_PRI(CModuleBase* parent, const ModuleDescriptor& desc)
 {
     m_noEngine.name = "PTDCNTRL_INIT";
     m_noEngine.flags = 0x02 | REG_INTERNAL;
-    AddSummaryItems({{&m_initiatorDriven, 6}, {&m_taskDriven, 6}, {&m_preempt, 3}, {&m_summaryText, 0}});
+    AddSummaryItems({{&m_initiatorDriven, Summary::LabelWhenSet}, {&m_taskDriven, Summary::LabelWhenSet},
+                     {&m_preempt, Summary::YesNo}, {&m_summaryText, 0}});
 }
 
-std::string CpmSDMA_PRI::Summary::GetDescription(bool withValue, int) const
+std::string CpmSDMA_PRI::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Priorities";
     // The rows that were given a priority, in row order.
     std::vector<std::string> items;
     for (int row = 0; row < 32; ++row) {
-        const uint32_t p = m_m.Reg(IPR0 + row).value & 0x07;
+        const uint32_t p = Reg(IPR0 + row).value & 0x07;
         if (p)
-            items.push_back(StrFormat("%s %u", TrimRight(m_m.RowCaption(row).substr(0, m_m.RowCaption(row).size() - 1)).c_str(), p));
+            items.push_back(StrFormat("%s %u", TrimRight(RowCaption(row).substr(0, RowCaption(row).size() - 1)).c_str(), p));
     }
     if (items.empty())
         return "Priorities: all 0 (lowest)";

@@ -2,6 +2,7 @@
 // Priorities of the 32 Corrix tasks or requestors, and the priority mode kept in the DMA
 // engine module's PTDCNTRL_INIT.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 
 #include <array>
@@ -28,18 +29,11 @@ public:
     std::string RowCaption(int row) const;
 
 private:
-    class Summary : public ISummaryControl {
-    public:
-        explicit Summary(CpmSDMA_PRI& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmSDMA_PRI& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
     REGINFO* m_ptdcntrl = nullptr;
     REGINFO m_noEngine; // stands in without the DMA engine module
     CSetBit m_initiatorDriven, m_taskDriven, m_preempt;
     std::array<CSetMode, 32> m_priority;
-    Summary m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

@@ -3,6 +3,7 @@
 #include "core/ClockSource.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/system/CpmCDM.h"
 
 #include <algorithm>
 
@@ -35,7 +36,8 @@ CpmSLT::CpmSLT(CModuleBase* parent, const ModuleDescriptor& desc)
     , m_timer(desc.name.empty() ? 0 : std::clamp(desc.name.back() - '0', 0, 1))
     , m_irq(m_timer == 0 ? IrqSourceKind::Critical : IrqSourceKind::Main, m_timer == 0 ? 1 : 0, kIrqRowId)
 {
-    AddSummaryItems({{&m_timerEnable, 1}, {&m_run, 3}, {&m_intEnable, 1}, {&m_count, 0}, {&m_rollOverText, 0x4000},
+    AddSummaryItems({{&m_timerEnable, Summary::EnabledDisabled}, {&m_run, Summary::YesNo},
+                     {&m_intEnable, Summary::EnabledDisabled}, {&m_count, 0}, {&m_rollOverText, Summary::ContinueComma},
                      {&m_freqText, 0}});
 }
 
@@ -70,7 +72,6 @@ void CpmSLT::DeclareForm(FormBuilder& f)
 void CpmSLT::UpdateControlStates()
 {
     m_irq.UpdateStates();
-    Recalculate();
 }
 
 void CpmSLT::Recalculate()
@@ -83,7 +84,7 @@ void CpmSLT::Recalculate()
     m_freqText.SetText(text);
     ShowTime(IDC_ROLL_OVER, m_result.rollOver, true, nullptr, nullptr, &text);
     m_rollOverText.SetText(text);
-    const DerivationTerm clock{"IP Bus Clock", ipb * 1000000.0, "Hz", "ormix:CDM/CDM/1029"};
+    const DerivationTerm clock{"IP Bus Clock", ipb * 1000000.0, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
     const DerivationTerm tc{"Terminal Count", static_cast<double>(count), "", MakeLinkAddress(IDC_COUNT)};
     if (count < kMinCount || count > kMaxCount) {
         const char* why = "a terminal count outside 256..16777215 runs nothing";

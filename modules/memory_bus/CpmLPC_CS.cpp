@@ -1,8 +1,8 @@
 #include "modules/memory_bus/CpmLPC_CS.h"
 
-#include "controls/Colors.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "forms/FormColors.h"
 #include "modules/memory_bus/CpmLPC.h"
 
 using namespace ormix;
@@ -59,8 +59,6 @@ int ChipBit(uint32_t value)
 CpmLPC_CS::CpmLPC_CS(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    m_flags.name = "FORM_FLAGS";
-    m_flags.flags = 0x01 | REG_INTERNAL;
     m_noClock.name = "PORCFG_READ_ONLY";
     m_noClock.flags = 0x04 | REG_INTERNAL;
     AddSummaryItem(&m_summaryText, 0);
@@ -133,7 +131,7 @@ void CpmLPC_CS::DeclareForm(FormBuilder& f)
 {
     f.Group("Hardware Configuration", [&] {
         f.Row([&] {
-            f.Check(IDC_HW_ENABLE, m_hwEnable, "Enable Hardware Configuration Items", &m_flags, 7);
+            f.Flag(IDC_HW_ENABLE, m_hwEnable, "Enable Hardware Configuration Items", m_hwItems);
             f.Static("(must reconfigure switches/jupmers on the board)", IDC_WARN_HW);
         });
         f.Grid({"Switch ID:", "Switch Name:", "Pin:", "CDM Reset Config Register Bit"}, [&] {
@@ -202,8 +200,7 @@ void CpmLPC_CS::DeclareForm(FormBuilder& f)
 void CpmLPC_CS::OnFormCreated()
 {
     // A plain form flag: every new form starts with the hardware items locked.
-    m_flags.value = 0;
-    m_hwEnable.UpdateFromRegister();
+    m_hwEnable.SetChecked(false);
     UpdateControlStates();
 }
 
@@ -218,14 +215,9 @@ void CpmLPC_CS::AfterLoad()
 
 void CpmLPC_CS::SetBootFromSwitches()
 {
+    // The boot page's settings follow through the change cycle.
     Reg(BOOTCS).value = BootCsFromResetConfig(m_reset ? m_reset->value : 0);
     m_unreachable = false;
-    for (auto* c : std::initializer_list<CSetCtrl*>{&m_pages[0].enabled, &m_pages[0].readOnly, &m_pages[0].writeOnly,
-                                                    &m_pages[0].writeSwap, &m_pages[0].readSwap, &m_pages[0].mux,
-                                                    &m_pages[0].aleShort, &m_pages[0].aleLong, &m_pages[0].muxAck,
-                                                    &m_pages[0].addrBus, &m_pages[0].dataBus, &m_pages[0].muxBank,
-                                                    &m_pages[0].waitType, &m_pages[0].waitX, &m_pages[0].waitP})
-        c->UpdateFromRegister();
 }
 
 bool CpmLPC_CS::IsBootPageControl(const CSetCtrl* c) const
@@ -242,11 +234,8 @@ void CpmLPC_CS::OnControlChanged(CSetCtrl* control)
     } else if (IsBootPageControl(control)) {
         uint32_t bits = 0;
         m_unreachable = !ResetConfigFromBootCs(Reg(BOOTCS).value, bits);
-        if (!m_unreachable && m_reset) {
+        if (!m_unreachable && m_reset)
             m_reset->value = (m_reset->value & ~kResetMask) | bits;
-            for (CSetBit& s : m_switches)
-                s.UpdateFromRegister();
-        }
     }
     CModule::OnControlChanged(control);
     if (m_doc)
@@ -320,13 +309,13 @@ std::string CpmLPC_CS::DescribeChipSelect(int n)
     return s;
 }
 
-std::string CpmLPC_CS::Summary::GetDescription(bool withValue, int) const
+std::string CpmLPC_CS::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Chip Selects";
     std::string out;
     for (int n = 0; n < 8; ++n) {
-        const uint32_t w = m_m.Reg(CS0 + n).value;
+        const uint32_t w = Reg(CS0 + n).value;
         if (!(w & kEnabled))
             continue;
         if (!out.empty())

@@ -2,6 +2,7 @@
 // LocalPlus chip selects: one page per chip select with its timing and bus options, and the
 // board's reset-configuration switches that decide the boot chip select.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 #include "modules/pins/PinInfoQuery.h"
 
@@ -72,7 +73,7 @@ public:
     // Read and write clocks of a configuration word, "error" where they cannot be told.
     static std::pair<std::string, std::string> WaitTexts(uint32_t word);
 
-    bool HardwareItemsEnabled() const { return (m_flags.value & 0x01) != 0; }
+    bool HardwareItemsEnabled() const { return m_hwItems; }
     bool BootCsUnreachable() const { return m_unreachable; }
     uint32_t RememberedResetConfig() const { return m_remembered; }
 
@@ -82,15 +83,8 @@ private:
         CSetMode addrBus, dataBus, muxBank, waitType;
         CSetValue waitX, waitP;
     };
-    class Summary : public ISummaryControl {
-    public:
-        explicit Summary(CpmLPC_CS& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmLPC_CS& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
     REGINFO* ResetRegister() const;
     void SetBootFromSwitches();
     bool IsBootPageControl(const CSetCtrl* c) const;
@@ -98,10 +92,10 @@ private:
     std::array<Page, 9> m_pages;
     CSetBit m_hwEnable;
     std::array<CSetBit, 6> m_switches;
-    REGINFO m_flags;          // form flag: bit 7 "Enable Hardware Configuration Items"
+    bool m_hwItems = false;   // form flag: "Enable Hardware Configuration Items"
     REGINFO m_noClock;        // stands in for PORCFG_READ_ONLY without a clock module
     REGINFO* m_reset = nullptr;
     uint32_t m_remembered = 0;
     bool m_unreachable = false;
-    Summary m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

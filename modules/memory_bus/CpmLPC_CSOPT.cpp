@@ -20,7 +20,7 @@ CpmLPC_CSOPT::CpmLPC_CSOPT(CModuleBase* parent, const ModuleDescriptor& desc)
     AddSummaryItem(&m_summaryText, 0);
 }
 
-std::string CpmLPC_CSOPT::Summary::GetDescription(bool withValue, int) const
+std::string CpmLPC_CSOPT::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Burst and Deadcycles";
@@ -28,8 +28,8 @@ std::string CpmLPC_CSOPT::Summary::GetDescription(bool withValue, int) const
     static const char* const kFlags[] = {"Burst Read", "Burst Write", "Long Burst", "Cache Wrap"};
     std::string out;
     for (int n = 0; n < 8; ++n) {
-        const uint32_t burst = (m_m.Reg(BURSTCTL).value >> (4 * n)) & 0xF;
-        const uint32_t dead = (m_m.Reg(DEADCYCLE).value >> (4 * n)) & 0x3;
+        const uint32_t burst = (Reg(BURSTCTL).value >> (4 * n)) & 0xF;
+        const uint32_t dead = (Reg(DEADCYCLE).value >> (4 * n)) & 0x3;
         if (!burst && dead == 3)
             continue;
         std::string line = StrFormat("CS%d:", n);

@@ -1,6 +1,7 @@
 #pragma once
 // Burst and dead-cycle options of the LocalPlus chip selects CS0 to CS7.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 
 #include <array>
@@ -16,19 +17,12 @@ public:
     void DeclareForm(FormBuilder& f) override;
 
 private:
-    class Summary : public ISummaryControl {
-    public:
-        explicit Summary(CpmLPC_CSOPT& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmLPC_CSOPT& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
     struct Page {
         CSetBit cacheWrap, longBurst, burstWrite, burstRead;
         CSetMode deadcycles;
     };
     std::array<Page, 8> m_pages;
-    Summary m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

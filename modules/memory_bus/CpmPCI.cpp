@@ -2,6 +2,7 @@
 
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/pins/CpmGPIO.h"
 #include "modules/pins/PinMuxQuery.h"
 
 using namespace ormix;
@@ -33,10 +34,14 @@ const std::vector<std::string> kGigabytes = {"0x00000000", "0x40000000", "0x8000
 CpmPCI::CpmPCI(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_resetBus, 3}, {&m_cmdMemory, 1}, {&m_cmdMaster, 1}, {&m_cmdMwi, 1}, {&m_cmdPer, 1},
-                     {&m_cmdSerr, 1}, {&m_ba0, 0}, {&m_ba1, 0}, {&m_cacheSize, 0}, {&m_latTimer, 0}});
+    AddSummaryItems({{&m_resetBus, Summary::YesNo}, {&m_cmdMemory, Summary::EnabledDisabled},
+                     {&m_cmdMaster, Summary::EnabledDisabled}, {&m_cmdMwi, Summary::EnabledDisabled},
+                     {&m_cmdPer, Summary::EnabledDisabled},
+                     {&m_cmdSerr, Summary::EnabledDisabled}, {&m_ba0, 0}, {&m_ba1, 0}, {&m_cacheSize, 0},
+                     {&m_latTimer, 0}});
     for (Window& w : m_windows)
-        AddSummaryItems({{&w.enable, 0x4001}, {&w.base, 0x4000}, {&w.size, 0x4000}, {&w.target, 0}});
+        AddSummaryItems({{&w.enable, Summary::EnabledDisabled | Summary::ContinueComma},
+                         {&w.base, Summary::ContinueComma}, {&w.size, Summary::ContinueComma}, {&w.target, 0}});
     AddSummaryItems({{&m_retries, 0}});
 }
 
@@ -70,8 +75,8 @@ void CpmPCI::DeclareForm(FormBuilder& f)
         f.Check(IDC_RESET_BUS, m_resetBus, "Reset PCI Local Bus after initialization", R(DO_RESET_BUS), 7, false,
                 "Reset PCI bus after PCI is configured");
         f.Warning(PIN_WARNING_ID,
-                  StrFormat("PCI Controller is now disabled in <A HREF=ormix:GPIO/GPIO/%d>GPIO Module</A>",
-                            kGpioPciDisabledItem));
+                  "PCI Controller is now disabled in <A HREF="
+                      + ControlLinkAddress("GPIO", "GPIO", CpmGPIO::IDC_PCI_DISABLED) + ">GPIO Module</A>");
     });
     f.Group("Initiator Control", [&] {
         NumberOpts o = byte;

@@ -59,7 +59,6 @@ public:
         IDC_W_IO,
         IDC_W_READ_CMD,
     };
-    static constexpr int kGpioPciDisabledItem = 1359;
     static constexpr int WindowId(int w, int item) { return kWindowBase + 10 * w + item; }
 
     CpmPCI(CModuleBase* parent, const ModuleDescriptor& desc);

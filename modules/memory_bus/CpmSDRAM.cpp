@@ -5,10 +5,9 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
-#include "modules/memory_bus/SdramCreateDlg.h"
+#include "modules/system/CpmCDM.h"
 #include "modules/system/CpmIPBI.h"
 
-#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,10 +47,7 @@ bool SpeedNumber(const std::string& speed, int& mhz)
 CpmSDRAM::CpmSDRAM(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    m_flags.name = "FORM_FLAGS";
-    m_flags.flags = 0x01 | REG_INTERNAL;
     AddSummaryItem(&m_summaryText, 0);
-    AddSummaryItems({{&m_clockEnable, 1}, {&m_autoRefresh, 1}});
 }
 
 void CpmSDRAM::Initialize(CProjDocBase* doc)
@@ -67,8 +63,10 @@ void CpmSDRAM::DeclareForm(FormBuilder& f)
     const bool b = IsQuorixB();
     auto spin = [](uint32_t max) { return NumberOpts{.max = max, .zeroAllowed = true, .spin = true, .width = 5}; };
     f.Group("General Memory Controller Settings", [&] {
-        f.Check(IDC_CLOCK_ENABLE, m_clockEnable, "Enable memory clock signal", R(CONTROL), 1);
-        f.Check(IDC_AUTO_REFRESH, m_autoRefresh, "Enable automatic refresh", R(CONTROL), 3);
+        f.Check(IDC_CLOCK_ENABLE, m_clockEnable, "Enable memory clock signal", R(CONTROL), 1)
+            .InSummary(Summary::EnabledDisabled);
+        f.Check(IDC_AUTO_REFRESH, m_autoRefresh, "Enable automatic refresh", R(CONTROL), 3)
+            .InSummary(Summary::EnabledDisabled);
         f.Static("(both options above should be set for normal SDRAM controller operation)", IDC_BOTH_NOTE);
         if (b) {
             f.Check(IDC_BUS16, m_bus16, "16-bit Data Bus Mode", R(CONTROL), 18);
@@ -97,11 +95,11 @@ void CpmSDRAM::DeclareForm(FormBuilder& f)
         f.List(IDC_SPEED, m_speedList, "Memory &Speed:", nullptr, 0, 0, {});
         m_speedList.SetHandlers([this](int i) { ChooseSpeed(i); }, [this] { return m_speedSel; }, "Memory Speed:");
         f.Warning(IDC_WARN_BUS_CLOCK,
-                  StrFormat("Warning: Memory <A HREF=ormix:CDM/CDM/%d>bus clock</A> is too fast for selected SDRAM mode",
-                            1017));
+                  "Warning: Memory <A HREF=" + CpmCDM::LinkTo(CpmCDM::IDC_XLB)
+                      + ">bus clock</A> is too fast for selected SDRAM mode");
     });
     f.Row([&] {
-        f.Check(IDC_CHANGE_DEF, m_changeDef, "Change memory definition", &m_flags, 7);
+        f.Flag(IDC_CHANGE_DEF, m_changeDef, "Change memory definition", m_changeDefinition);
         f.Button(IDC_UPDATE, "Update \"sdram.ini\" file", [this] { UpdateDatabaseFile(); });
     });
     f.Warning(IDC_WARN_MODIFIED, "A new configuration was created, .ini file was not yet saved");
@@ -325,8 +323,8 @@ void CpmSDRAM::ApplySpeed()
 
 void CpmSDRAM::SetChangeDefinition(bool on)
 {
-    m_flags.value = on ? 0x01 : 0;
-    m_changeDef.UpdateFromRegister();
+    m_changeDefinition = on;
+    m_changeDef.SetChecked(on); // the box, when there is one
 }
 
 // ---- lifecycle ----
@@ -428,10 +426,26 @@ bool CpmSDRAM::CreateConfiguration(const std::string& name, const std::string& p
     return true;
 }
 
+namespace {
+
+CpmSDRAM::CreateDialog& CreateDialogs()
+{
+    static CpmSDRAM::CreateDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void CpmSDRAM::SetCreateDialog(CreateDialog dialog)
+{
+    CreateDialogs() = std::move(dialog);
+}
+
 void CpmSDRAM::OpenCreateDialog()
 {
     SdramCreateRequest request;
-    if (!RunSdramCreateDialog(Form(), IsQuorixB(), request))
+    const CreateDialog& dialog = CreateDialogs();
+    if (!dialog || !dialog(Form(), IsQuorixB(), request))
         return;
     std::string error;
     if (!CreateConfiguration(request.name, request.part, request.ddr, request.rows, request.records, error)) {
@@ -476,11 +490,11 @@ bool CpmSDRAM::UpdateDatabaseFile()
     return true;
 }
 
-std::string CpmSDRAM::Summary::GetDescription(bool withValue, int) const
+std::string CpmSDRAM::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Configuration";
-    const REGINFO& r = m_m.Reg(MEMCFG);
+    const REGINFO& r = Reg(MEMCFG);
     if (r.value == 0 || r.text.empty())
         return "Configuration: custom configuration";
     const size_t at = r.text.rfind('@');
@@ -488,9 +502,9 @@ std::string CpmSDRAM::Summary::GetDescription(bool withValue, int) const
     std::string s = "Configuration: " + config;
     if (at != std::string::npos && at + 1 < r.text.size())
         s += ", Memory Speed: " + r.text.substr(at + 1);
-    const std::string part = m_m.Database().PartName(config);
+    const std::string part = Database().PartName(config);
     if (!part.empty())
         s += "\n    Part Name: " + part;
-    s += (m_m.Reg(CONTROL).value & kDdrMask) ? ", DDR memory" : ", SDR memory";
+    s += (Reg(CONTROL).value & kDdrMask) ? ", DDR memory" : ", SDR memory";
     return s;
 }

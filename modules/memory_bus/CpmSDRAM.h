@@ -3,15 +3,21 @@
 // registers, which can then be fine-tuned and written back; new configurations are derived
 // from datasheet timing.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 #include "modules/memory_bus/SdramDatabase.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CpmSDRAM : public CModule {
 public:
+    // The editor's "Create Memory Configuration" dialog (false on Cancel); none in batch runs.
+    using CreateDialog = std::function<bool(QWidget* parent, bool quorixB, SdramCreateRequest& request)>;
+    static void SetCreateDialog(CreateDialog dialog);
+
     enum : int { MEMCFG, CONFIG1, CONFIG2, CONTROL, MODE, MODEX, SDELAY, REG_COUNT };
     enum : int {
         IDC_CLOCK_ENABLE = 1540,
@@ -79,7 +85,7 @@ public:
     // Reads the selected register section into the registers.
     void ApplySpeed();
 
-    bool ChangeDefinition() const { return (m_flags.value & 0x01) != 0; }
+    bool ChangeDefinition() const { return m_changeDefinition; }
     void SetChangeDefinition(bool on);
 
     // Creates a configuration from datasheet timing and selects it; false with a message when
@@ -92,15 +98,8 @@ public:
     SdramRegisters CurrentRegisters() const;
 
 private:
-    class Summary : public ISummaryControl {
-    public:
-        explicit Summary(CpmSDRAM& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmSDRAM& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
     void EnsureDatabase();
     void FillConfigurations();
     void FillSpeeds();
@@ -122,7 +121,7 @@ private:
     std::vector<int> m_partConfig;         // configuration of each part item
     int m_sel = -1;
     int m_speedSel = -1;
-    REGINFO m_flags;                       // form flags: bit 7 "Change memory definition"
+    bool m_changeDefinition = false;       // form flag: "Change memory definition"
 
     CSetBit m_clockEnable, m_autoRefresh, m_bus16;
     CSetValue m_sdelay;
@@ -135,5 +134,5 @@ private:
     CSetValue m_act2rw, m_pre2act, m_ref2act;
     CSetMode m_writeLatency, m_brd2rp;
     CSetValue m_bwt2rwp, m_brd2rwp, m_mode, m_modex;
-    Summary m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

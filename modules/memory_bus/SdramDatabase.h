@@ -78,3 +78,13 @@ private:
     SettingsFile m_file;
     std::string m_userPath;
 };
+
+// What the "Create Memory Configuration" dialog asks for: a new configuration from datasheet
+// timing per speed.
+struct SdramCreateRequest {
+    std::string name = "New Configuration";
+    std::string part = "DEVICEID";
+    bool ddr = false;
+    int rows = 4096;
+    std::vector<SdramSpeedRecord> records = std::vector<SdramSpeedRecord>(1); // one record of defaults
+};

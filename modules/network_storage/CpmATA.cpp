@@ -3,11 +3,8 @@
 #include "core/ClockSource.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
-#include "modules/network_storage/AtaTimingDlg.h"
 #include "modules/pins/CpmGPIO.h"
 #include "modules/pins/PinMuxQuery.h"
-
-#include <QWidget>
 
 using namespace ormix;
 
@@ -49,8 +46,8 @@ int ModeReg(ata::Family f)
 
 CpmATA::CpmATA(CModuleBase* parent, const ModuleDescriptor& desc) : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_pioMode, 0}, {&m_added, 0}, {&m_mdmaMode, 0}, {&m_udmaMode, 0}, {&m_skip0, 3},
-                     {&m_skip1, 3}, {&m_timeout, 0}, {&m_shareCount, 0}, {&m_driveIrq, 3}});
+    AddSummaryItems({{&m_pioMode, 0}, {&m_added, 0}, {&m_mdmaMode, 0}, {&m_udmaMode, 0}, {&m_skip0, Summary::YesNo},
+                     {&m_skip1, Summary::YesNo}, {&m_timeout, 0}, {&m_shareCount, 0}, {&m_driveIrq, Summary::YesNo}});
 }
 
 CpmATA::~CpmATA()
@@ -207,8 +204,23 @@ void CpmATA::CheckConsistency()
     }
 }
 
+namespace {
+
+CpmATA::Calculator& Calculators()
+{
+    static CpmATA::Calculator calculator;
+    return calculator;
+}
+
+} // namespace
+
+void CpmATA::SetCalculator(Calculator calculator)
+{
+    Calculators() = std::move(calculator);
+}
+
 void CpmATA::OpenCalculator(ata::Family f)
 {
-    CAtaTimingDlg dlg(f, IpbMHz(), AddedHoldStates(), Form());
-    dlg.exec();
+    if (const Calculator& open = Calculators())
+        open(Form(), f, IpbMHz(), AddedHoldStates());
 }

@@ -6,6 +6,8 @@
 #include "forms/SetCtrl.h"
 #include "modules/network_storage/AtaTiming.h"
 
+#include <functional>
+
 class CpmATA : public CModule {
 public:
     enum : int {
@@ -55,6 +57,10 @@ public:
 
     // Opens a calculator window over the form (modal).
     void OpenCalculator(ata::Family f);
+    // The calculator window the editor installs (the timing table of one family for any clock
+    // the user types); none in batch runs.
+    using Calculator = std::function<void(QWidget* parent, ata::Family family, float ipbMHz, uint32_t holdStates)>;
+    static void SetCalculator(Calculator calculator);
 
 private:
     CSetValue m_shareCount, m_added, m_timeout;

@@ -4,10 +4,7 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
-#include "modules/network_storage/PhyRegDlg.h"
 #include "modules/system/CpmCDM.h"
-
-#include <QListWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +14,12 @@
 using namespace ormix;
 
 namespace {
+
+CpmETH::EntryDialog& EntryDialogs()
+{
+    static CpmETH::EntryDialog dialog;
+    return dialog;
+}
 
 const REGDEF kRegs[] = {
     {"ECNTRL_INIT", 0, 0x14},
@@ -75,7 +78,7 @@ const Advert kAdverts[] = {
 };
 enum { ADV_PAUSE, ADV_100FD, ADV_100, ADV_10FD, ADV_10 };
 
-const char* const kIpbLine = "<A HREF=ormix:CDM/CDM/%d>IPB Clock</A> Rate must be at least %%d MHz for this duplex mode";
+const char* const kIpbLine = "<A HREF=%s>IPB Clock</A> Rate must be at least %%d MHz for this duplex mode";
 const char* const kMiiClockHigh = "Ethernet MII clock should be kept below 2.5 MHz";
 const char* const kMiiClockInvalid = "Ethernet MII interface is to be used but the MII clock is invalid";
 const char* const kDuplexMismatch = "There is an inconsistency in 'Duplex Mode' settings in Quorix and PHY";
@@ -109,11 +112,14 @@ bool ReadWholeInteger(const std::string& textIn, long long& out)
 
 CpmETH::CpmETH(CModuleBase* parent, const ModuleDescriptor& desc) : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_address, 0}, {&m_7wire, 6}, {&m_18wire, 6}, {&m_rxFull, 6}, {&m_rxHalf, 6}, {&m_txFull, 3},
-                     {&m_flow, 3}, {&m_heartbeat, 3}, {&m_loopback, 1}, {&m_frameLength, 0}, {&m_miiText, 0},
-                     {&m_promiscuous, 3}, {&m_rejectBc, 3}});
+    AddSummaryItems({{&m_address, 0}, {&m_7wire, Summary::LabelWhenSet}, {&m_18wire, Summary::LabelWhenSet},
+                     {&m_rxFull, Summary::LabelWhenSet}, {&m_rxHalf, Summary::LabelWhenSet},
+                     {&m_txFull, Summary::YesNo},
+                     {&m_flow, Summary::YesNo}, {&m_heartbeat, Summary::YesNo}, {&m_loopback, Summary::EnabledDisabled},
+                     {&m_frameLength, 0}, {&m_miiText, 0},
+                     {&m_promiscuous, Summary::YesNo}, {&m_rejectBc, Summary::YesNo}});
     for (auto& i : m_int)
-        AddSummaryItem(&i, 1);
+        AddSummaryItem(&i, Summary::EnabledDisabled);
 }
 
 CpmETH::~CpmETH()
@@ -123,7 +129,7 @@ CpmETH::~CpmETH()
 
 void CpmETH::DeclareForm(FormBuilder& f)
 {
-    m_ipbFormat = StrFormat(kIpbLine, CpmCDM::IDC_IPB);
+    m_ipbFormat = StrFormat(kIpbLine, CpmCDM::LinkTo(CpmCDM::IDC_IPB).c_str());
     f.Group("FEC Module", [&] {
         f.Check(IDC_RESET, m_reset, "Perform FEC module Reset prior initialization", R(ECNTRL), 31);
         f.Check(IDC_ENABLE, m_enable, "Enable FEC module after initialization", R(ECNTRL), 30);
@@ -199,7 +205,10 @@ void CpmETH::DeclareForm(FormBuilder& f)
             f.Check(kAdverts[i].id, m_adv[i], kAdverts[i].caption, R(PHY_ANADV), kAdverts[i].bit);
         f.Check(IDC_WAIT_AN, m_waitAn, "Wait for Auto-Negotioation to complete during init.", R(PHY_WAIT_AN_DONE), 7);
         f.Static("Custom PHY Register Initialization:", IDC_CUSTOM_CAPTION);
-        f.ListBox(IDC_CUSTOM_LIST);
+        f.ListBox(IDC_CUSTOM_LIST, [this](int row) {
+            m_selected = row;
+            UpdateControlStates();
+        });
         f.Row([&] {
             f.Button(IDC_CUSTOM_ADD, "Add...", [this] { AddEntry(); });
             f.Button(IDC_CUSTOM_EDIT, "Edit...", [this] { EditEntry(); });
@@ -232,14 +241,6 @@ void CpmETH::OnFormCreated()
 {
     LoadEntries();
     ShowEntries();
-    if (FormNode* n = FindNode(IDC_CUSTOM_LIST))
-        if (auto* list = qobject_cast<QListWidget*>(n->widget))
-            QObject::connect(list, &QListWidget::currentRowChanged, list, [this](int row) {
-                if (m_filling)
-                    return;
-                m_selected = row;
-                UpdateControlStates();
-            });
 }
 
 void CpmETH::ReadMacros(MacroTable& table)
@@ -440,12 +441,8 @@ void CpmETH::StoreEntries()
 
 void CpmETH::ShowEntries()
 {
-    m_filling = true;
     SetListLines(IDC_CUSTOM_LIST, m_entries);
-    if (FormNode* n = FindNode(IDC_CUSTOM_LIST))
-        if (auto* list = qobject_cast<QListWidget*>(n->widget))
-            list->setCurrentRow(m_selected);
-    m_filling = false;
+    SetListSelection(IDC_CUSTOM_LIST, m_selected);
 }
 
 void CpmETH::SelectEntry(int index)
@@ -468,12 +465,13 @@ bool CpmETH::Edit(uint32_t& reg, uint32_t& value)
 {
     if (m_editor)
         return m_editor(reg, value);
-    CPhyRegDlg dlg(reg, value, Form());
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    reg = dlg.Register();
-    value = dlg.Value();
-    return true;
+    const EntryDialog& dialog = EntryDialogs();
+    return dialog && dialog(Form(), reg, value);
+}
+
+void CpmETH::SetEntryDialog(EntryDialog dialog)
+{
+    EntryDialogs() = std::move(dialog);
 }
 
 // The entry lands where the sorted list puts it, and is selected there.
@@ -534,12 +532,10 @@ void CpmETH::ApplyControls()
     StoreEntries();
 }
 
-void CpmETH::WriteSummary(std::string& out)
+void CpmETH::ComposeSummary()
 {
     std::string address;
     for (size_t i = 0; i < m_paddr.size(); ++i)
         address += (i ? ":" : "") + StrFormat("%02x", m_paddr[i].GetRegisterValue());
     m_address.SetText(address);
-    Recalculate();
-    CModule::WriteSummary(out);
 }

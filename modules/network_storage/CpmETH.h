@@ -50,7 +50,7 @@ public:
     void CheckConsistency() override;
     void RefreshControls() override;
     void ApplyControls() override;
-    void WriteSummary(std::string& out) override;
+    void ComposeSummary() override;
 
     // ---- the settings the checks read ----
     bool Is18Wire() const { return Bit(R_CNTRL, 29); }
@@ -81,6 +81,10 @@ public:
     // The editor of one entry (register and value in, edited out; false on Cancel).
     using EntryEditor = std::function<bool(uint32_t& reg, uint32_t& value)>;
     void SetEntryEditor(EntryEditor editor) { m_editor = std::move(editor); }
+    // The editor's window for it (the PHY register dialog), for every module without an editor
+    // of its own; none in batch runs.
+    using EntryDialog = std::function<bool(QWidget* parent, uint32_t& reg, uint32_t& value)>;
+    static void SetEntryDialog(EntryDialog dialog);
 
 private:
     bool Bit(int reg, int bit) const { return (Reg(reg).value & BitMask(RegisterBits(Reg(reg)), bit)) != 0; }
@@ -107,6 +111,5 @@ private:
     std::string m_ipbFormat; // warning 1581's text with its link, one %d left for the rate
     std::vector<std::string> m_entries;
     int m_selected = -1;
-    bool m_filling = false;
     EntryEditor m_editor;
 };

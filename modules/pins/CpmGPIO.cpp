@@ -123,7 +123,8 @@ void CpmGPIO::WriteSummary(std::string& out)
 {
     // The group modes belong to this register's summary: the groups write nothing themselves.
     m_summary.clear();
-    AddSummaryItems({{&m_altSpi, 3}, {&m_altCans, 3}, {&m_ataCs, 3}, {&m_pciDisabled, 3}, {&m_memCs1, 3}, {&m_tsiz, 3}});
+    AddSummaryItems({{&m_altSpi, Summary::YesNo}, {&m_altCans, Summary::YesNo}, {&m_ataCs, Summary::YesNo},
+                     {&m_pciDisabled, Summary::YesNo}, {&m_memCs1, Summary::YesNo}, {&m_tsiz, Summary::YesNo}});
     for (const char* kind : {"GPIO_PSC1", "GPIO_PSC2", "GPIO_PSC3", "GPIO_PSC6", "GPIO_USB", "GPIO_ETH"})
         if (CpmGPIO__pmBase* g = Group(kind))
             if (CSetMode* mode = g->ModeList())

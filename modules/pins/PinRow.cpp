@@ -1,10 +1,8 @@
 #include "modules/pins/PinRow.h"
 
-#include "controls/Colors.h"
 #include "forms/FormBuilder.h"
+#include "forms/FormColors.h"
 #include "modules/pins/CpmGPIO__pmBase.h"
-
-#include <QLabel>
 
 namespace {
 
@@ -45,24 +43,13 @@ void CPinRow::DeclareForm(FormBuilder& f)
 {
     f.Group(m_caption, [&] {
         f.Row([&] {
-            f.Static("n/a !", IDC_MARKER);
+            // The marker keeps its place when hidden, so the items of all rows line up.
+            f.Static("n/a !", IDC_MARKER).keepsPlace = true;
             DeclareItems(f);
         });
     }, IDC_CAPTION);
     ShowControl(IDC_MARKER, m_taken);
     SetTextColor(IDC_MARKER, kWarningTextColor);
-}
-
-void CPinRow::OnWidgetsBuilt()
-{
-    // The marker keeps its place when hidden, so the items of all rows line up.
-    FormNode* n = Model().Find(IDC_MARKER);
-    if (auto* l = n ? qobject_cast<QLabel*>(n->widget) : nullptr) {
-        l->setWordWrap(false);
-        QSizePolicy sp = l->sizePolicy();
-        sp.setRetainSizeWhenHidden(true);
-        l->setSizePolicy(sp);
-    }
 }
 
 void CPinRow::ShowFunction(const std::string& caption, bool taken)

@@ -32,7 +32,6 @@ public:
     CPinRow(CpmGPIO__pmBase& owner, int pin, int kind, int bit);
 
     void DeclareForm(FormBuilder& f) final;
-    void OnWidgetsBuilt() override;
 
     // Caption "%s: %s" and the "n/a !" marker of a pin taken by a peripheral.
     void ShowFunction(const std::string& caption, bool taken);

@@ -36,9 +36,12 @@ bool CpmBDLC::MissesExpected(float hz, bool binary)
 CpmBDLC::CpmBDLC(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_enable, 1}, {&m_loopTest, 3}, {&m_keepLoop, 3}, {&m_intEnable, 1}, {&m_integer, 6},
-                     {&m_binary, 6}, {&m_divider, 0}, {&m_freqText, 0}, {&m_runWait, 6}, {&m_stopWait, 6},
-                     {&m_nbOne, 6}, {&m_nbZero, 6}, {&m_delay, 0}, {&m_rxInverted, 6}, {&m_rxNormal, 6}});
+    AddSummaryItems({{&m_enable, Summary::EnabledDisabled}, {&m_loopTest, Summary::YesNo}, {&m_keepLoop, Summary::YesNo},
+                     {&m_intEnable, Summary::EnabledDisabled}, {&m_integer, Summary::LabelWhenSet},
+                     {&m_binary, Summary::LabelWhenSet}, {&m_divider, 0}, {&m_freqText, 0},
+                     {&m_runWait, Summary::LabelWhenSet}, {&m_stopWait, Summary::LabelWhenSet},
+                     {&m_nbOne, Summary::LabelWhenSet}, {&m_nbZero, Summary::LabelWhenSet}, {&m_delay, 0},
+                     {&m_rxInverted, Summary::LabelWhenSet}, {&m_rxNormal, Summary::LabelWhenSet}});
 }
 
 CpmBDLC::~CpmBDLC()
@@ -143,9 +146,3 @@ void CpmBDLC::CheckConsistency()
     CheckPinsWarning(*this, kPins);
 }
 
-void CpmBDLC::OnControlChanged(CSetCtrl* control)
-{
-    if (control == &m_integer || control == &m_binary || control == &m_divider)
-        Recalculate();
-    CModule::OnControlChanged(control);
-}

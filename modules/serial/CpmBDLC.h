@@ -32,7 +32,6 @@ public:
     void UpdateControlStates() override;
     void Recalculate() override;
     void CheckConsistency() override;
-    void OnControlChanged(CSetCtrl* control) override;
 
     bool BinaryClock() const { return (Reg(DLCBCR1).value & 0x40) != 0; }
     // The divider in use: the field's number while a form shows it, else the register's.

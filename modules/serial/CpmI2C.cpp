@@ -63,9 +63,10 @@ CpmI2C::CpmI2C(CModuleBase* parent, const ModuleDescriptor& desc)
     REGINFO& bits = Reg(SPECIAL_BITS);
     bits.resetValue &= OwnRoutingMask();
     bits.value = bits.loadedValue = bits.resetValue;
-    AddSummaryItems({{&m_enable, 0x4001}, {&m_intEnable, 0x4001}, {&m_slaveAddr, 0},
-                     {&m_periodText, 0x4000}, {&m_periodTime, 0x4000}, {&m_freqText, 0},
-                     {&m_sdaText, 0x4000}, {&m_sdaTime, 0}});
+    AddSummaryItems({{&m_enable, Summary::EnabledDisabled | Summary::ContinueComma},
+                     {&m_intEnable, Summary::EnabledDisabled | Summary::ContinueComma}, {&m_slaveAddr, 0},
+                     {&m_periodText, Summary::ContinueComma}, {&m_periodTime, Summary::ContinueComma}, {&m_freqText, 0},
+                     {&m_sdaText, Summary::ContinueComma}, {&m_sdaTime, 0}});
 }
 
 // ---- the divider ----
@@ -301,25 +302,8 @@ void CpmI2C::Recalculate()
     ShowCountTime(IDC_STOP_TIME, IDC_STOP_CLK, d.stopHold, ipb, nullptr);
 }
 
-void CpmI2C::UpdateControlStates()
-{
-    Recalculate();
-}
-
 void CpmI2C::CheckConsistency()
 {
     CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
 }
 
-void CpmI2C::OnControlChanged(CSetCtrl* control)
-{
-    // The component lists and the list of all values show the same register.
-    if (control == &m_tap || control == &m_tap2 || control == &m_clockDiv) {
-        m_all.UpdateFromRegister();
-    } else if (control == &m_all) {
-        m_clockDiv.UpdateFromRegister();
-        m_tap2.UpdateFromRegister();
-        m_tap.UpdateFromRegister();
-    }
-    CModule::OnControlChanged(control);
-}

@@ -68,9 +68,7 @@ public:
     void DeclareForm(FormBuilder& f) override;
     void OnFormCreated() override;
     void Recalculate() override;
-    void UpdateControlStates() override;
     void CheckConsistency() override;
-    void OnControlChanged(CSetCtrl* control) override;
 
     CSetMode& TapList() { return m_tap; }
     CSetMode& Tap2List() { return m_tap2; }

@@ -17,7 +17,6 @@ const REGDEF kRegs[] = {
 CpmI2CMODS::CpmI2CMODS(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_noiseFilter, 0}, {&m_glitchText, 0}});
 }
 
 void CpmI2CMODS::Initialize(CProjDocBase* doc)
@@ -39,8 +38,8 @@ void CpmI2CMODS::DeclareForm(FormBuilder& f)
         for (int i = 1; i < 16; ++i)
             items.push_back(StrFormat("%d", i));
         f.List(IDC_NOISE_FILTER, m_noiseFilter, "Noise Filter (IPB clocks):", b ? R(MIFR) : nullptr, 4, 7, items, {}, 0,
-               "Noise Filter Width (IPB clocks)");
-        f.Computed(IDC_GLITCH, "Max. Absorbed Glitch Width:");
+               "Noise Filter Width (IPB clocks)").InSummary();
+        f.Computed(IDC_GLITCH, "Max. Absorbed Glitch Width:").InSummary(m_glitchText);
     }, IDC_COMMON);
     f.Stretch();
     if (!b) {
@@ -67,7 +66,3 @@ void CpmI2CMODS::Recalculate()
                                "", "s"});
 }
 
-void CpmI2CMODS::UpdateControlStates()
-{
-    Recalculate();
-}

@@ -14,7 +14,6 @@ public:
     void Initialize(CProjDocBase* doc) override;
     void DeclareForm(FormBuilder& f) override;
     void Recalculate() override;
-    void UpdateControlStates() override;
 
     CSetMode& NoiseFilterList() { return m_noiseFilter; }
 

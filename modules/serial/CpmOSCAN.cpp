@@ -6,14 +6,7 @@
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
 
-#include <QHeaderView>
-#include <QLayout>
-#include <QPainter>
-#include <QTreeWidget>
-
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 using namespace ormix;
@@ -39,78 +32,6 @@ int IndexOf(const ModuleDescriptor& desc)
     return desc.name.empty() ? 0 : std::clamp(desc.name.back() - '1', 0, 1);
 }
 
-std::string G(double v)
-{
-    return FormatDouble(v, "%g");
-}
-
-// One bit as time quanta on a time line, or the message of the rule the settings break.
-class BitTimingGraph : public QWidget {
-public:
-    explicit BitTimingGraph(QWidget* parent) : QWidget(parent)
-    {
-        setMinimumHeight(84);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void ShowBit(int tseg1, int tseg2)
-    {
-        m_tseg1 = tseg1;
-        m_tseg2 = tseg2;
-        m_message.clear();
-        update();
-    }
-    void ShowText(const QString& text)
-    {
-        m_message = text;
-        update();
-    }
-    bool ShowsBit() const { return m_message.isEmpty(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QRect area = rect().adjusted(8, 4, -8, -4);
-        if (!m_message.isEmpty()) {
-            p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_message);
-            return;
-        }
-        const int n = 1 + m_tseg1 + m_tseg2;
-        const double q = static_cast<double>(area.width()) / n;
-        const int top = area.top() + p.fontMetrics().height() + 2;
-        const int bottom = area.bottom() - p.fontMetrics().height() - 6;
-        auto x = [&](int quantum) { return area.left() + static_cast<int>(std::lround(quantum * q)); };
-        // The three segments, each labelled above.
-        const struct {
-            int from, to;
-            const char* label;
-        } segments[] = {{0, 1, "sync"}, {1, 1 + m_tseg1, "tseg1"}, {1 + m_tseg1, n, "tseg2"}};
-        const QColor fills[] = {palette().color(QPalette::Mid), palette().color(QPalette::Highlight).lighter(160),
-                                palette().color(QPalette::Highlight).lighter(130)};
-        for (size_t i = 0; i < 3; ++i) {
-            const QRect r(QPoint(x(segments[i].from), top), QPoint(x(segments[i].to), bottom));
-            p.fillRect(r, fills[i]);
-            p.drawRect(r);
-            p.drawText(QRect(r.left(), area.top(), r.width(), top - area.top()), Qt::AlignCenter, segments[i].label);
-        }
-        // A tick per quantum; numbers at the first quantum, the sample point and the last quantum.
-        for (int k = 0; k <= n; ++k)
-            p.drawLine(x(k), bottom, x(k), bottom + 4);
-        for (int k : {1, 1 + m_tseg1, n}) {
-            const QString t = QString::number(k);
-            const int w = p.fontMetrics().horizontalAdvance(t);
-            p.drawText(x(k) - w / 2, area.bottom(), t);
-        }
-        QPen sample(palette().color(QPalette::Text), 2);
-        p.setPen(sample);
-        p.drawLine(x(1 + m_tseg1), top - 2, x(1 + m_tseg1), bottom + 4);
-    }
-
-private:
-    int m_tseg1 = 1, m_tseg2 = 1;
-    QString m_message = "Error message or Bit-Timing Graph Here";
-};
-
 } // namespace
 
 // ---- the "Baud rate:" field ----
@@ -121,63 +42,7 @@ void CSetBaudText::SetText(const std::string& text)
     UpdateFromRegister();
 }
 
-// ---- the timing rules ----
-
-CpmOSCAN::Rule CpmOSCAN::CheckTiming(const Timing& t)
-{
-    if (t.extal) {
-        if (t.tseg2 > 7)
-            return Rule::Tseg2WithExtal;
-        if (t.prescaler == 1)
-            return Rule::PrescalerWithExtal;
-    }
-    if (t.tseg2 < 2)
-        return Rule::Tseg2TooLow;
-    if (t.tseg2 == 2) {
-        if (t.tseg1 < 5 || t.tseg1 > 10)
-            return Rule::Tseg1WithTseg2Of2;
-        if (t.prescaler == 1)
-            return Rule::PrescalerWithTseg2Of2;
-    } else {
-        if (t.tseg1 <= t.tseg2)
-            return Rule::Tseg1NotAboveTseg2;
-        if (t.tseg1 > t.tseg2 + 8)
-            return Rule::Tseg1AboveTseg2Plus8;
-    }
-    if (t.sjw < 1 || t.sjw > std::min(t.tseg2, 4))
-        return Rule::Sjw;
-    const int n = 1 + t.tseg1 + t.tseg2;
-    if (n < 8 || n > 25)
-        return Rule::QuantaSum;
-    return Rule::Valid;
-}
-
-const char* CpmOSCAN::RuleMessage(Rule r)
-{
-    switch (r) {
-    case Rule::Valid:
-        return "";
-    case Rule::Tseg2WithExtal:
-        return "TIME_SEG2 must be lower than 8 when CLKSRC=0 (EXTAL_CLK).";
-    case Rule::PrescalerWithExtal:
-        return "Prescaler must be greater than one when CLKSRC=0 (EXTAL_CLK).";
-    case Rule::Tseg2TooLow:
-        return "TIME_SEG2 must be greater than 1.";
-    case Rule::Tseg1WithTseg2Of2:
-        return "TIME_SEG1 must be between 5 and 10 when TIME_SEG2=2.";
-    case Rule::PrescalerWithTseg2Of2:
-        return "Prescaler must be greater than one when TIME_SEG2=2.";
-    case Rule::Tseg1NotAboveTseg2:
-        return "TIME_SEG1 must be higher than TIME_SEG2";
-    case Rule::Tseg1AboveTseg2Plus8:
-        return "TIME_SEG1 must be lower or equal to (TIME_SEG2+8)";
-    case Rule::Sjw:
-        return "SJW must be between 1 and min(TSEG2,4).";
-    case Rule::QuantaSum:
-        return "The sum of timing parameters must be between 8 and 25. (SYNC_SEG + TIME_SEG1 + TIME_SEG2)";
-    }
-    return "";
-}
+// ---- the field a failing timing rule names ----
 
 int CpmOSCAN::RuleField(Rule r)
 {
@@ -201,95 +66,12 @@ int CpmOSCAN::RuleField(Rule r)
     return 0;
 }
 
-double CpmOSCAN::WantedRate(const std::string& text, double ipbHz)
-{
-    // A number, optional blanks and one unit letter ("125 kBaud", "1M", "250000").
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end && IsSpace(*p))
-        ++p;
-    if (p < end && *p == '+')
-        ++p;
-    double rate = 0;
-    const auto r = std::from_chars(p, end, rate, std::chars_format::general);
-    if (r.ec != std::errc() || !std::isfinite(rate) || rate <= 0)
-        return 0;
-    p = r.ptr;
-    while (p < end && IsSpace(*p))
-        ++p;
-    if (p == end)
-        return rate;
-    if (*p == 'k' || *p == 'K')
-        rate *= 1000.0;
-    else if (*p == 'm' || *p == 'M')
-        rate *= 1000000.0;
-    // Snapped to a whole divider of the IP bus clock; without that clock there is nothing to divide.
-    const double n = std::floor(ipbHz / rate + 0.5);
-    if (!std::isfinite(n) || n < 1)
-        return 0;
-    return ipbHz / n;
-}
-
-std::vector<CpmOSCAN::TimingRow> CpmOSCAN::SearchTimings(double clockHz, double rate, bool extal)
-{
-    std::vector<TimingRow> rows;
-    const double c = std::floor(clockHz);
-    if (!(rate > 0) || !std::isfinite(rate) || !(c > 0) || !std::isfinite(c))
-        return rows;
-    for (int n = 8; n <= 25; ++n) {
-        const double bit = n * rate;
-        if (bit > c)
-            break;
-        const double p = std::floor(c / bit + 0.5);
-        if (!(p >= 1 && p <= 64) || (extal && p < 2))
-            continue;
-        if (std::floor(p * bit + 0.5) != c)
-            continue;
-        const int prescaler = static_cast<int>(p);
-        for (int tseg1 = 3; tseg1 <= std::min(16, n - 1); ++tseg1) {
-            const int tseg2 = n - 1 - tseg1;
-            if (tseg2 < 2 || tseg2 > 8)
-                continue;
-            for (int sjw = 1; sjw <= std::min(tseg1, 4); ++sjw)
-                if (CheckTiming({false, prescaler, extal, tseg1, tseg2, sjw}) == Rule::Valid)
-                    rows.push_back({{prescaler, n, tseg1, tseg2, sjw}});
-        }
-    }
-    return rows;
-}
-
-std::string CpmOSCAN::BaudText(double rate)
-{
-    if (rate >= 1000000.0)
-        return G(rate * 1E-6) + " MBaud";
-    if (rate >= 1000.0)
-        return G(rate * 0.001) + " kBaud";
-    if (rate > 0)
-        return G(rate) + " Baud";
-    return "???";
-}
-
-std::string CpmOSCAN::SerialClockText(double mhz)
-{
-    if (!(mhz > 0) || !std::isfinite(mhz))
-        return "???";
-    return mhz >= 1.0 ? G(mhz) + " MHz" : G(mhz * 1000.0) + " kHz";
-}
-
-std::string CpmOSCAN::QuantumText(double mhz)
-{
-    if (!(mhz > 0) || !std::isfinite(mhz))
-        return "???";
-    return mhz >= 1.0 ? G(1000.0 / mhz) + " ns" : G(1.0 / mhz) + " us";
-}
-
 // ---- the controller ----
 
 CpmOSCAN::CpmOSCAN(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT), m_index(IndexOf(desc)), m_irqRow(17 + IndexOf(desc), 0x100)
 {
     m_baud.SetChoices(kBaudItems);
-    AddSummaryItems({{&m_enable, 0x4001}, {&m_clkIpb, 0x4006}, {&m_clkExtal, 0x4006}, {&m_baudSummary, 0}});
 }
 
 CpmOSCAN::~CpmOSCAN()
@@ -370,7 +152,8 @@ int CpmOSCAN::FilterMode() const
 void CpmOSCAN::DeclareForm(FormBuilder& f)
 {
     f.Group("CAN Operation", [&] {
-        f.Check(IDC_ENABLE, m_enable, "CAN module enable", R(CANCTL1), 0, false, "CAN enable");
+        f.Check(IDC_ENABLE, m_enable, "CAN module enable", R(CANCTL1), 0, false, "CAN enable")
+            .InSummary(Summary::EnabledDisabled | Summary::ContinueComma);
         f.Check(IDC_WAIT_STOP, m_waitStop, "CAN stops in wait mode", R(CANCTL0), 2);
         f.Check(IDC_WAKEUP, m_wakeup, "WakeUp enable", R(CANCTL0), 5, false, "WakeUp Enable");
         f.Check(IDC_WAKEUP_FILTER, m_wakeupFilter, "WakeUp low pass filter enable", R(CANCTL1), 5, false,
@@ -434,6 +217,8 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
                                         SetFilterWord(word, (FilterWord(word) & ~(max << shift)) | ((v & max) << shift));
                                     },
                                     [this, word, shift, max] { return (FilterWord(word) >> shift) & max; });
+                                const int base = (mask ? CANIDMR0 : CANIDAR0) + (word % 2) * 4;
+                                c.AlsoShows({R(base), R(base + 1), R(base + 2), R(base + 3)});
                                 const int digits = pg.digits;
                                 c.SetFormatter([digits](uint32_t v) { return StrFormat("0x%0*X", digits, v); });
                             }
@@ -447,8 +232,10 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
         f.Row([&] {
             f.Static("Clock source:");
             f.RadioGroup([&] {
-                f.Radio(IDC_CLK_IPB, m_clkIpb, "IP Bus clock", R(CANCTL1), 1, false, "Clock Source is IP_Bus");
-                f.Radio(IDC_CLK_EXTAL, m_clkExtal, "EXTAL clock", R(CANCTL1), 1, true, "Clock Source is Extal_CLK");
+                f.Radio(IDC_CLK_IPB, m_clkIpb, "IP Bus clock", R(CANCTL1), 1, false, "Clock Source is IP_Bus")
+                    .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
+                f.Radio(IDC_CLK_EXTAL, m_clkExtal, "EXTAL clock", R(CANCTL1), 1, true, "Clock Source is Extal_CLK")
+                    .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
             });
         });
         std::string other = "other CAN";
@@ -461,7 +248,7 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
         f.Number(IDC_PRESCALER, m_prescaler, "Prescaler:", R(CANBTR0), 2, 7,
                  {.offset = 1, .min = 0, .max = 63, .spin = true, .bindLabel = "Baud-Rate Prescaler", .width = 4});
         f.Row([&] {
-            f.EditText(IDC_BAUD, m_baud, "Baud rate:", kBaudItems);
+            f.EditText(IDC_BAUD, m_baud, "Baud rate:", kBaudItems).InSummary(m_baudSummary);
             f.Button(IDC_CALC_PARAMS, "Calculate parameters --->", [this] { CalculateParameters(); });
         });
         f.Button(IDC_CALC_BAUD, "<--- Calculate baud rate", [this] { CalculateBaudRate(); });
@@ -476,8 +263,13 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
                      {.offset = 1, .min = 0, .max = 3, .spin = true,
                       .bindLabel = "Re-Synchronization Jump Width (SJW)", .width = 3});
         });
-        f.Placeholder(IDC_WARN_TIMING);   // the bit-timing graph
-        f.Placeholder(IDC_TIMING_LIST);   // the timing list
+        f.BitTiming(IDC_WARN_TIMING, "Error message or Bit-Timing Graph Here");
+        f.SortList(IDC_TIMING_LIST, {std::begin(kColumns), std::end(kColumns)},
+                   [this](int row) {
+                       if (row >= 0 && row != m_selected)
+                           ApplyTimingRow(row);
+                   },
+                   [this](int column) { SortTimingRows(column); });
     });
 
     f.Group("Interrupt Sources", [&] {
@@ -504,38 +296,6 @@ void CpmOSCAN::DeclareForm(FormBuilder& f)
 
 void CpmOSCAN::OnFormCreated()
 {
-    if (FormNode* n = FindNode(IDC_WARN_TIMING); n && n->widget && n->widget->layout()) {
-        auto* graph = new BitTimingGraph(n->widget);
-        n->widget->layout()->addWidget(graph);
-        m_graph = graph;
-    }
-    if (FormNode* n = FindNode(IDC_TIMING_LIST); n && n->widget && n->widget->layout()) {
-        auto* list = new QTreeWidget(n->widget);
-        list->setObjectName(QString("ctrl_%1").arg(IDC_TIMING_LIST));
-        list->setColumnCount(5);
-        QStringList headings;
-        for (const char* h : kColumns)
-            headings << h;
-        list->setHeaderLabels(headings);
-        list->setRootIsDecorated(false);
-        list->setUniformRowHeights(true);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setMinimumHeight(140);
-        list->setMaximumHeight(180);
-        list->header()->setSectionResizeMode(QHeaderView::Stretch);
-        list->header()->setSectionsClickable(true);
-        QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [this](int column) { SortTimingRows(column); });
-        QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this, list] {
-            if (m_fillingList)
-                return;
-            const int row = list->indexOfTopLevelItem(list->currentItem());
-            if (row >= 0 && row != m_selected)
-                ApplyTimingRow(row);
-        });
-        n->widget->layout()->addWidget(list);
-        m_list = list;
-    }
     FillTimingListWidget();
     CheckConsistency();
 }
@@ -552,8 +312,8 @@ DerivationTerm CpmOSCAN::SourceTerm() const
 void CpmOSCAN::ShowClocks()
 {
     const double serial = SerialClockMHz();
-    SetControlText(IDC_SERIAL_CLOCK, SerialClockText(serial));
-    SetControlText(IDC_QUANTUM, QuantumText(serial));
+    SetControlText(IDC_SERIAL_CLOCK, can::SerialClockText(serial));
+    SetControlText(IDC_QUANTUM, can::QuantumText(serial));
     const DerivationTerm source = SourceTerm();
     const DerivationTerm prescaler{"Prescaler", static_cast<double>(CurrentTiming().prescaler), "",
                                    MakeLinkAddress(IDC_PRESCALER)};
@@ -565,9 +325,9 @@ void CpmOSCAN::ShowClocks()
 CpmOSCAN::Rule CpmOSCAN::ShowBaudRate(bool report)
 {
     const Timing t = CurrentTiming();
-    const Rule rule = CheckTiming(t);
+    const Rule rule = can::CheckTiming(t);
     const double rate = BaudRate();
-    const std::string text = BaudText(rate);
+    const std::string text = can::BaudText(rate);
     // Recalculating with unchanged settings leaves a rate the user is typing alone.
     if (report || text != m_shownBaud || m_baud.Text().empty())
         m_baud.SetText(text);
@@ -580,36 +340,28 @@ CpmOSCAN::Rule CpmOSCAN::ShowBaudRate(bool report)
                               {"TSEG1", static_cast<double>(t.tseg1), "", MakeLinkAddress(IDC_TSEG1)},
                               {"TSEG2", static_cast<double>(t.tseg2), "", MakeLinkAddress(IDC_TSEG2)}},
                              "", "Baud"});
-    SetWarning(IDC_WARN_TIMING, rule != Rule::Valid, {}, RuleMessage(rule));
+    SetWarning(IDC_WARN_TIMING, rule != Rule::Valid, {}, can::RuleMessage(rule));
     UpdateGraph(rule);
     if (report && rule != Rule::Valid) {
-        ShowMessage(RuleMessage(rule), MsgIcon::Warning);
-        if (QWidget* w = FindControl(RuleField(rule)))
-            w->setFocus();
+        ShowMessage(can::RuleMessage(rule), MsgIcon::Warning);
+        FocusControl(RuleField(rule));
     }
     return rule;
 }
 
 void CpmOSCAN::UpdateGraph(Rule rule)
 {
-    auto* graph = dynamic_cast<BitTimingGraph*>(m_graph.data());
-    if (!graph)
-        return;
-    if (rule == Rule::Valid) {
-        const Timing t = CurrentTiming();
-        graph->ShowBit(t.tseg1, t.tseg2);
-    } else {
-        graph->ShowText(QString::fromUtf8(RuleMessage(rule)));
-    }
+    const Timing t = CurrentTiming();
+    ShowBitTiming(IDC_WARN_TIMING, t.tseg1, t.tseg2, rule == Rule::Valid ? std::string() : can::RuleMessage(rule));
 }
 
 bool CpmOSCAN::SearchForWantedRate(bool byPrescaler)
 {
     const double ipbHz = static_cast<double>(ProjectClockMHz(m_doc, IClockSource::IPB)) * 1000000.0;
     const std::string text = byPrescaler ? m_baud.Text() : m_shownBaud;
-    const double rate = WantedRate(text, ipbHz);
+    const double rate = can::WantedRate(text, ipbHz);
     const Timing cur = CurrentTiming();
-    m_rows = SearchTimings(static_cast<double>(SourceClockMHz()) * 1000000.0, rate, cur.extal);
+    m_rows = can::SearchTimings(static_cast<double>(SourceClockMHz()) * 1000000.0, rate, cur.extal);
     std::optional<TimingRow> chosen;
     for (const TimingRow& r : m_rows) {
         if (r.v[0] == cur.prescaler
@@ -656,15 +408,12 @@ void CpmOSCAN::ApplyTimingRow(int row)
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return;
     const TimingRow r = m_rows[static_cast<size_t>(row)];
-    m_applyingRow = true;
     if (static_cast<int>(m_prescaler.GetRegisterValue()) != r.v[0])
         m_prescaler.SetRegisterValue(static_cast<uint32_t>(r.v[0]));
     m_tseg1.SetRegisterValue(static_cast<uint32_t>(r.v[2]));
     m_tseg2.SetRegisterValue(static_cast<uint32_t>(r.v[3]));
     m_sjw.SetRegisterValue(static_cast<uint32_t>(r.v[4]));
-    for (CSetValue* c : {&m_prescaler, &m_tseg1, &m_tseg2, &m_sjw})
-        c->UpdateFromRegister();
-    m_applyingRow = false;
+    ShowWrittenRegisters();
     SelectRow(row);
     ShowClocks();
     ShowBaudRate(false);
@@ -691,33 +440,22 @@ void CpmOSCAN::SortTimingRows(int column)
 void CpmOSCAN::SelectRow(int row)
 {
     m_selected = row;
-    auto* list = qobject_cast<QTreeWidget*>(m_list.data());
-    if (!list)
-        return;
-    m_fillingList = true;
-    if (QTreeWidgetItem* item = list->topLevelItem(row)) {
-        list->setCurrentItem(item);
-        list->scrollToItem(item);
-    } else {
-        list->clearSelection();
-    }
-    m_fillingList = false;
+    SetListSelection(IDC_TIMING_LIST, row);
 }
 
 void CpmOSCAN::FillTimingListWidget()
 {
-    auto* list = qobject_cast<QTreeWidget*>(m_list.data());
-    if (!list)
+    // The rows are texts for the window only; the form takes them when it is made.
+    if (!HasForm())
         return;
-    m_fillingList = true;
-    list->clear();
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(m_rows.size());
     for (const TimingRow& r : m_rows) {
-        auto* item = new QTreeWidgetItem(list);
-        for (int c = 0; c < 5; ++c)
-            item->setText(c, QString::number(r.v[static_cast<size_t>(c)]));
+        std::vector<std::string>& cells = rows.emplace_back();
+        for (int v : r.v)
+            cells.push_back(std::to_string(v));
     }
-    m_fillingList = false;
-    SelectRow(m_selected);
+    SetListRows(IDC_TIMING_LIST, std::move(rows), m_selected);
 }
 
 void CpmOSCAN::Recalculate()
@@ -733,8 +471,6 @@ void CpmOSCAN::UpdateControlStates()
     ShowControl(IDC_PAGE_32, mode == 0);
     ShowControl(IDC_PAGE_16, mode == 1);
     ShowControl(IDC_PAGE_8, mode >= 2);
-    // Values and summary are current whether or not the form was ever opened.
-    Recalculate();
 }
 
 void CpmOSCAN::Validate()
@@ -750,50 +486,4 @@ void CpmOSCAN::Validate()
 void CpmOSCAN::CheckConsistency()
 {
     CheckPinsWarning(*this, PinList(), IDC_WARN_PINS);
-}
-
-void CpmOSCAN::RefreshControls()
-{
-    CModule::RefreshControls();
-    RefreshFilterFields(nullptr);
-}
-
-std::vector<CSetValue*> CpmOSCAN::FilterFields()
-{
-    std::vector<CSetValue*> out;
-    for (auto* a : {&m_acc32, &m_mask32})
-        for (CSetValue& c : *a)
-            out.push_back(&c);
-    for (auto* a : {&m_acc16, &m_mask16})
-        for (CSetValue& c : *a)
-            out.push_back(&c);
-    for (auto* a : {&m_acc8, &m_mask8})
-        for (CSetValue& c : *a)
-            out.push_back(&c);
-    return out;
-}
-
-void CpmOSCAN::RefreshFilterFields(const CSetCtrl* except)
-{
-    // The pages show the same registers; the field being typed in keeps its text.
-    for (CSetValue* c : FilterFields())
-        if (c != except)
-            c->UpdateFromRegister();
-}
-
-void CpmOSCAN::OnControlChanged(CSetCtrl* control)
-{
-    if (m_applyingRow)
-        return;
-    const auto fields = FilterFields();
-    if (std::find(fields.begin(), fields.end(), control) != fields.end()) {
-        RefreshFilterFields(control);
-        return;
-    }
-    CModule::OnControlChanged(control);
-    if (control == &m_filterMode) {
-        RefreshFilterFields(nullptr);
-    } else if (control == &m_clkIpb || control == &m_clkExtal) {
-        Validate();
-    }
 }

@@ -6,9 +6,8 @@
 #include "forms/SetCtrl.h"
 #include "forms/SetEditText.h"
 #include "forms/SummaryText.h"
+#include "modules/serial/CanBitTiming.h"
 #include "modules/pins/PinMuxQuery.h"
-
-#include <QPointer>
 
 #include <array>
 #include <string>
@@ -50,41 +49,15 @@ public:
         IDC_WARN_CLOCK_SOURCE = 1512,
     };
 
-    // One combination of bit-timing settings (values as shown, not as stored).
-    struct Timing {
-        bool threeSamples = false;
-        int prescaler = 1;
-        bool extal = false;
-        int tseg1 = 1, tseg2 = 1, sjw = 1;
-    };
-    // The timing rules in the order they are checked; the first failing one decides.
-    enum class Rule {
-        Valid, Tseg2WithExtal, PrescalerWithExtal, Tseg2TooLow, Tseg1WithTseg2Of2, PrescalerWithTseg2Of2,
-        Tseg1NotAboveTseg2, Tseg1AboveTseg2Plus8, Sjw, QuantaSum
-    };
-    // A row of the timing list: prescaler, time quanta per bit, TSEG1, TSEG2, SJW.
-    struct TimingRow {
-        std::array<int, 5> v{};
-        int Prescaler() const { return v[0]; }
-        bool operator==(const TimingRow&) const = default;
-    };
+    using Timing = can::Timing;
+    using Rule = can::Rule;
+    using TimingRow = can::TimingRow;
 
     CpmOSCAN(CModuleBase* parent, const ModuleDescriptor& desc);
     ~CpmOSCAN() override;
 
-    // ---- the timing rules and the search, without a module ----
-    static Rule CheckTiming(const Timing& t);
-    static const char* RuleMessage(Rule r);
-    // The field a failing rule names.
+    // The field a failing timing rule names.
     static int RuleField(Rule r);
-    // The wanted rate of a text such as "125 kBaud" or "250000"; with a unit letter it is snapped
-    // to a whole divider of the IP bus clock. 0 when it has no meaning.
-    static double WantedRate(const std::string& text, double ipbHz);
-    // Every valid combination that gives the rate exactly from the clock, in search order.
-    static std::vector<TimingRow> SearchTimings(double clockHz, double rate, bool extal);
-    static std::string BaudText(double rate);
-    static std::string SerialClockText(double mhz);
-    static std::string QuantumText(double mhz);
 
     // ---- this controller ----
     int Index() const { return m_index; }
@@ -124,8 +97,6 @@ public:
     void UpdateControlStates() override;
     void Validate() override;
     void CheckConsistency() override;
-    void RefreshControls() override;
-    void OnControlChanged(CSetCtrl* control) override;
 
 private:
     Rule ShowBaudRate(bool report);
@@ -135,12 +106,8 @@ private:
     void SelectRow(int row);
     void FillTimingListWidget();
     void UpdateGraph(Rule rule);
-    void RefreshFilterFields(const CSetCtrl* except);
-    std::vector<CSetValue*> FilterFields();
 
     int m_index = 0;
-    bool m_applyingRow = false;
-    bool m_fillingList = false;
     std::vector<TimingRow> m_rows;
     int m_selected = -1;
     int m_sortColumn = 0;
@@ -159,6 +126,4 @@ private:
     CSetBit m_intWakeup, m_intOverrun, m_intRxFull, m_intStatus;
     CSetMode m_rxCondition, m_txCondition;
     CPeripheralIrqRow m_irqRow;
-    QPointer<QWidget> m_graph;
-    QPointer<QWidget> m_list;
 };

@@ -375,17 +375,14 @@ void CpmPSC::RefreshControls()
     CModule::RefreshControls();
 }
 
-void CpmPSC::WriteSummary(std::string& out)
+void CpmPSC::ComposeSummary()
 {
-    UpdateControlStates();
-    Recalculate();
     m_summary.clear();
     std::vector<SummaryItem> items{{&m_mode, 0}};
     if (CPscPage* page = CurrentPage())
         page->AddSummary(items);
     PageAt(PAGE_IRQ).AddSummary(items);
     m_summary = items;
-    CModule::WriteSummary(out);
 }
 
 void CpmPSC::OnControlChanged(CSetCtrl* control)

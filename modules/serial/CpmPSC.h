@@ -57,7 +57,7 @@ public:
     void CheckConsistency() override;
     void RefreshControls() override;
     void ApplyControls() override;
-    void WriteSummary(std::string& out) override;
+    void ComposeSummary() override;
     void OnControlChanged(CSetCtrl* control) override;
 
     // ---- for the pages ----

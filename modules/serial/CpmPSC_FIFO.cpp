@@ -34,7 +34,7 @@ CpmPSC_FIFO::CpmPSC_FIFO(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
     for (auto& t : m_task)
-        AddSummaryItem(&t, 6);
+        AddSummaryItem(&t, Summary::LabelWhenSet);
     AddSummaryItems({{&m_txGran, 0}, {&m_rxGran, 0}, {&m_txAlarm, 0}, {&m_rxAlarm, 0}});
 }
 

@@ -117,12 +117,18 @@ std::array<std::string, CpmSPI::PIN_COUNT> CpmSPI::PinFunctions(const PinState& 
 CpmSPI::CpmSPI(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_enable, 1}, {&m_slave, 6}, {&m_master, 6}, {&m_bidir, 1}, {&m_ssOe, 1},
-                     {&m_divisor, 0}, {&m_clockText, 0}, {&m_polHigh, 6}, {&m_polLow, 6}, {&m_phaseHalf, 6},
-                     {&m_phaseBegin, 6}, {&m_msb, 6}, {&m_lsb, 6}, {&m_stopWait, 1}, {&m_intEnable, 1}});
+    AddSummaryItems({{&m_enable, Summary::EnabledDisabled}, {&m_slave, Summary::LabelWhenSet},
+                     {&m_master, Summary::LabelWhenSet}, {&m_bidir, Summary::EnabledDisabled},
+                     {&m_ssOe, Summary::EnabledDisabled},
+                     {&m_divisor, 0}, {&m_clockText, 0}, {&m_polHigh, Summary::LabelWhenSet},
+                     {&m_polLow, Summary::LabelWhenSet}, {&m_phaseHalf, Summary::LabelWhenSet},
+                     {&m_phaseBegin, Summary::LabelWhenSet}, {&m_msb, Summary::LabelWhenSet},
+                     {&m_lsb, Summary::LabelWhenSet}, {&m_stopWait, Summary::EnabledDisabled},
+                     {&m_intEnable, Summary::EnabledDisabled}});
     for (int p = 0; p < PIN_COUNT; ++p) {
         const auto i = static_cast<size_t>(p);
-        AddSummaryItems({{&m_dir[i], 3}, {&m_low[i], 6}, {&m_high[i], 6}});
+        AddSummaryItems({{&m_dir[i], Summary::YesNo}, {&m_low[i], Summary::LabelWhenSet},
+                         {&m_high[i], Summary::LabelWhenSet}});
     }
 }
 

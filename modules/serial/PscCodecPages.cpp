@@ -4,6 +4,7 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
+#include "modules/system/CpmCDM.h"
 
 using namespace ormix;
 
@@ -155,7 +156,7 @@ void CPscCodecPage::FitCodecMode()
     }
     if (m_psc.CurrentPage() == this && m_codecMode.RegisterIndex() < 0) {
         m_psc.Reg(CpmPSC::SICR).value &= ~0x0000C000u;
-        m_codecMode.UpdateFromRegister();
+        m_psc.ShowWrittenRegisters();
     }
 }
 
@@ -169,12 +170,6 @@ void CPscCodecPage::ApplyCodecModeBits()
     } else if (CodecMode() == MODE_SPI_SLAVE) {
         sicr &= ~kSicrInternal;
     }
-}
-
-void CPscCodecPage::ApplyCodecMode()
-{
-    ApplyCodecModeBits();
-    RefreshControls();
 }
 
 void CPscCodecPage::OnShow()
@@ -197,7 +192,7 @@ void CPscCodecPage::OnControlChanged(CSetCtrl* control)
     if (control == &m_psc.ModeCtrl() && m_psc.CurrentPage() == this)
         FitCodecMode();
     else if (control == &m_codecMode)
-        ApplyCodecMode();
+        ApplyCodecModeBits();
 }
 
 CPscCodecPage::Clocks CPscCodecPage::CodecClocks() const
@@ -295,7 +290,7 @@ void CPscCodecPage::Recalculate()
     ShowTime(IDC_S_DSCKL, mclk > 0 ? static_cast<float>(m_psc.FrameSyncDivider()) / mclk : 0.0f, nullptr, &m_dsckText);
     ShowTime(IDC_S_DTL, ipb > 0 ? static_cast<float>(m_psc.CounterTimer()) / ipb : 0.0f, nullptr, &m_dtlText);
     const DerivationTerm mclkTerm{"MCLK", mclk, "Hz", MclkTerm(m_psc.Document(), m_psc.Index()).link};
-    const DerivationTerm ipbTerm{"IP Bus Clock", ipb, "Hz", "ormix:CDM/CDM/1029"};
+    const DerivationTerm ipbTerm{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)};
     const DerivationTerm sckDiv{"SCK Clock Divider", static_cast<double>(bitDiv), "",
                                 m_psc.MakeLinkAddress(FullId(IDC_S_BITDIV))};
     const DerivationTerm delay{"SS to SCK Delay", static_cast<double>(m_psc.FrameSyncDivider()), "",
@@ -386,8 +381,7 @@ bool CPscCodecPage::OnSetI2s()
         sicr |= IsB() ? kSicrMultiWordB : kSicrTrueI2s;
         div.value = frameSync.Write(div.value, static_cast<uint32_t>(2 * width - 1));
     }
-    RefreshControls();
-    m_psc.OnControlChanged(&m_trueI2s);
+    m_psc.ControlWritten(&m_trueI2s);
     if (CProjDocBase* d = m_psc.Document())
         d->UpdateAllViews(static_cast<CModuleBase*>(&m_psc), HINT_VALUE_WRITTEN, &m_trueI2s);
     return true;
@@ -398,18 +392,21 @@ void CPscCodecPage::AddSummary(std::vector<SummaryItem>& items)
     items.push_back({&m_codecMode, 0});
     items.push_back({&m_channel, 0});
     if (CodecMode() == MODE_CODEC) {
-        items.insert(items.end(), {{&m_cExt, 6}, {&m_cInt, 6}, {&m_source, 0x4000}, {&m_bitClkText, 0x4000},
-                                   {&m_frameText, 0}, {&m_cBitDiv, 0x4000}, {&m_cFsDiv, 0x4000}, {&m_width, 0}});
+        items.insert(items.end(), {{&m_cExt, Summary::LabelWhenSet}, {&m_cInt, Summary::LabelWhenSet},
+            {&m_source, Summary::ContinueComma}, {&m_bitClkText, Summary::ContinueComma},
+                                   {&m_frameText, 0}, {&m_cBitDiv, Summary::ContinueComma},
+                                   {&m_cFsDiv, Summary::ContinueComma}, {&m_width, 0}});
         if (IsB())
-            items.push_back({&m_trueI2s, 3});
+            items.push_back({&m_trueI2s, Summary::YesNo});
         for (CSetBit* b : {&m_delay0, &m_delay1, &m_pol0, &m_pol1, &m_fs0, &m_fs1, &m_oneWord, &m_multiWord, &m_cMsb, &m_cLsb})
-            items.push_back({b, 6});
+            items.push_back({b, Summary::LabelWhenSet});
         return;
     }
-    items.insert(items.end(), {{&m_sExt, 6}, {&m_sInt, 6}, {&m_sckText, 0x4000}, {&m_sBitDiv, 0x4000}, {&m_sDelay, 0x4000},
-                               {&m_dsckText, 0}, {&m_dtl, 0x4000}, {&m_dtlText, 0}});
+    items.insert(items.end(), {{&m_sExt, Summary::LabelWhenSet}, {&m_sInt, Summary::LabelWhenSet},
+        {&m_sckText, Summary::ContinueComma}, {&m_sBitDiv, Summary::ContinueComma}, {&m_sDelay, Summary::ContinueComma},
+                               {&m_dsckText, 0}, {&m_dtl, Summary::ContinueComma}, {&m_dtlText, 0}});
     for (CSetBit* b : {&m_spiPol0, &m_spiPol1, &m_phase0, &m_phase1, &m_eof0, &m_eof1, &m_sMsb, &m_sLsb})
-        items.push_back({b, 6});
+        items.push_back({b, Summary::LabelWhenSet});
 }
 
 // ---- AC97 page ----
@@ -485,14 +482,14 @@ void CPscAc97Page::OnControlChanged(CSetCtrl* control)
 
 void CPscAc97Page::AddSummary(std::vector<SummaryItem>& items)
 {
-    items.insert(items.end(), {{&m_cold, 3}, {&m_warm, 3}});
+    items.insert(items.end(), {{&m_cold, Summary::YesNo}, {&m_warm, Summary::YesNo}});
     if (IsB())
-        items.push_back({&m_enhanced, 3});
-    items.insert(items.end(), {{&m_msb, 6}, {&m_lsb, 6}});
+        items.push_back({&m_enhanced, Summary::YesNo});
+    items.insert(items.end(), {{&m_msb, Summary::LabelWhenSet}, {&m_lsb, Summary::LabelWhenSet}});
     if (!IsB() || !m_enhanced.IsChecked())
         return;
     for (int s = 3; s <= 12; ++s)
-        items.push_back({&RxSlot(s), 0x4001});
+        items.push_back({&RxSlot(s), Summary::EnabledDisabled | Summary::ContinueComma});
     for (int s = 3; s <= 12; ++s)
-        items.push_back({&TxSlot(s), 0x4001});
+        items.push_back({&TxSlot(s), Summary::EnabledDisabled | Summary::ContinueComma});
 }

@@ -55,7 +55,6 @@ private:
     // The clock bits the codec mode asks for: "SPI Master" sets bit 8 (and clears bit 20 outside
     // the 8-bit mode), "SPI Slave" clears bit 8, "Codec" changes nothing.
     void ApplyCodecModeBits();
-    void ApplyCodecMode();
 
     CSetMode m_codecMode, m_channel, m_source;
     // codec sub-page

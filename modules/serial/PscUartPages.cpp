@@ -4,6 +4,7 @@
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 #include "forms/FormBuilder.h"
+#include "modules/system/CpmCDM.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ void PscHandshake::Declare(FormBuilder& f, CpmPSC& psc, int firstId, const char*
 void PscHandshake::AddSummary(std::vector<SummaryItem>& items)
 {
     for (CSetBit* b : {&rxNone, &rxFifo, &txNone, &txAuto, &ctsNone, &ctsCheck})
-        items.push_back({b, 6});
+        items.push_back({b, Summary::LabelWhenSet});
 }
 
 namespace {
@@ -94,7 +95,7 @@ std::vector<std::string> StopItems()
 // The "CDM IPB is" display: the clock module's IP bus clock.
 Derivation IpbDerivation(float ipb)
 {
-    return {"{IP Bus Clock}", {{"IP Bus Clock", ipb, "Hz", "ormix:CDM/CDM/1029"}}, ""};
+    return {"{IP Bus Clock}", {{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)}}, ""};
 }
 
 // A stopped rate: no divisor (clock source "OFF" or counter timer 0) or no IP bus clock.
@@ -104,7 +105,7 @@ Derivation StoppedDerivation(float ipb, uint32_t factor, uint32_t counter, const
         : counter == 0            ? "stopped: a counter timer of 0 divides by nothing"
                                   : "stopped: there is no IP bus clock";
     return ReasonDerivation(0, why,
-                            {{"IP Bus Clock", ipb, "Hz", "ormix:CDM/CDM/1029"},
+                            {{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)},
                              {"Clock Prescaler", static_cast<double>(factor), "", {}},
                              {"Counter Timer", static_cast<double>(counter), "", counterLink}},
                             "bps");
@@ -113,7 +114,7 @@ Derivation StoppedDerivation(float ipb, uint32_t factor, uint32_t counter, const
 Derivation BaudDerivation(float ipb, uint32_t factor, uint32_t counter, const std::string& counterLink)
 {
     return {"{IP Bus Clock} / ({Clock Prescaler} * {Counter Timer})",
-            {{"IP Bus Clock", ipb, "Hz", "ormix:CDM/CDM/1029"},
+            {{"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)},
              {"Clock Prescaler", static_cast<double>(factor), "", {}},
              {"Counter Timer", static_cast<double>(counter), "", counterLink}},
             "truncated", "bps"};
@@ -203,14 +204,14 @@ void CPscUartPage::UpdateStates()
 
 void CPscUartPage::AddSummary(std::vector<SummaryItem>& items)
 {
-    items.push_back({&m_clock, 0x4000});
-    items.push_back({&m_baud, 0x4000});
-    items.push_back({&m_parity, 0x4000});
-    items.push_back({&m_bits, 0x4000});
+    items.push_back({&m_clock, Summary::ContinueComma});
+    items.push_back({&m_baud, Summary::ContinueComma});
+    items.push_back({&m_parity, Summary::ContinueComma});
+    items.push_back({&m_bits, Summary::ContinueComma});
     items.push_back({&m_length, 0});
     items.push_back({&m_channel, 0});
     if (IsB())
-        items.push_back({&m_eofOff, 6});
+        items.push_back({&m_eofOff, Summary::LabelWhenSet});
     m_hs.AddSummary(items);
 }
 
@@ -274,7 +275,7 @@ void CPscSirPage::Recalculate()
         ShowTime(IDC_PULSE, PulseSeconds(), ipb > 0 ? nullptr : "n/a", &m_pulse);
         m_psc.SetDerivation(FullId(IDC_PULSE),
                             ipb > 0 ? Derivation{"{SIR Timer Counter} / {IP Bus Clock}",
-                                                 {timer, {"IP Bus Clock", ipb, "Hz", "ormix:CDM/CDM/1029"}},
+                                                 {timer, {"IP Bus Clock", ipb, "Hz", CpmCDM::LinkTo(CpmCDM::IDC_IPB)}},
                                                  ""}
                                     : ReasonDerivation(0, "no pulse width without an IP bus clock", {timer}, "s"));
     } else {
@@ -309,21 +310,21 @@ void CPscSirPage::OnSetTimer()
     if (chosen < 0 || static_cast<size_t>(chosen) >= list.size())
         return;
     m_timer.ShowValue(static_cast<uint32_t>(list[static_cast<size_t>(chosen)].first));
-    m_psc.OnControlChanged(&m_timer);
+    m_psc.ControlWritten(&m_timer);
 }
 
 void CPscSirPage::AddSummary(std::vector<SummaryItem>& items)
 {
-    items.push_back({&m_clock, 0x4000});
+    items.push_back({&m_clock, Summary::ContinueComma});
     items.push_back({&m_baud, 0});
-    items.push_back({&m_timer, 0x4000});
+    items.push_back({&m_timer, Summary::ContinueComma});
     items.push_back({&m_pulse, 0});
-    items.push_back({&m_duplexOff, 6});
-    items.push_back({&m_duplexOn, 6});
+    items.push_back({&m_duplexOff, Summary::LabelWhenSet});
+    items.push_back({&m_duplexOn, Summary::LabelWhenSet});
     m_hs.AddSummary(items);
     if (IsB()) {
-        items.push_back({&m_eof, 6});
-        items.push_back({&m_invert, 6});
+        items.push_back({&m_eof, Summary::LabelWhenSet});
+        items.push_back({&m_invert, Summary::LabelWhenSet});
     }
 }
 
@@ -334,8 +335,8 @@ void CPscIrdaPage::DeclareBase(FormBuilder& f, const char* sourceCaption)
     f.Group("IrDA Clock", [&] {
         f.Check(IDC_EXT, m_ext, "Use Externally Generated Clock:", R(CpmPSC::SICR), 8, true, "Use externally generated clock");
         f.Markup(IDC_ORIGIN,
-                 StrFormat("IR_USB_CLK (PSC6_3 pin) or Fractional Divider as selected in <A HREF=ormix:CDM/CDM/%d>CDM</A>",
-                           1006));
+                 "IR_USB_CLK (PSC6_3 pin) or Fractional Divider as selected in <A HREF=" + CpmCDM::LinkTo(CpmCDM::IDC_IRDA_FD)
+                     + ">CDM</A>");
         const uint32_t max = m_psc.BitClockMax();
         f.Number(IDC_DIVIDER, m_divider, StrFormat("IrDA Clock Divider <2..%u>:", max), m_psc.DividerReg(),
                  m_psc.BitClockFirst(), m_psc.BitClockLast(),
@@ -461,22 +462,22 @@ void CPscIrdaPage::OnSet()
     const psc::Candidate& c = list[static_cast<size_t>(chosen)];
     m_divider.ShowValue(static_cast<uint32_t>(c.first));
     m_modeDivider.ShowValue(static_cast<uint32_t>(c.second));
-    m_psc.OnControlChanged(&m_modeDivider);
+    m_psc.ControlWritten(&m_modeDivider);
 }
 
 void CPscIrdaPage::AddBaseSummary(std::vector<SummaryItem>& items)
 {
-    items.push_back({&m_ext, 3});
-    items.push_back({&m_divider, 0x4000});
+    items.push_back({&m_ext, Summary::YesNo});
+    items.push_back({&m_divider, Summary::ContinueComma});
     items.push_back({&m_irdaClk, 0});
-    items.push_back({&m_modeDivider, 0x4000});
+    items.push_back({&m_modeDivider, Summary::ContinueComma});
     items.push_back({&m_modeFreq, 0});
-    items.push_back({&m_duplexOff, 6});
-    items.push_back({&m_duplexOn, 6});
-    items.push_back({&m_sipReq, 6});
-    items.push_back({&m_sipAlways, 6});
+    items.push_back({&m_duplexOff, Summary::LabelWhenSet});
+    items.push_back({&m_duplexOn, Summary::LabelWhenSet});
+    items.push_back({&m_sipReq, Summary::LabelWhenSet});
+    items.push_back({&m_sipAlways, Summary::LabelWhenSet});
     if (IsB())
-        items.push_back({&m_invert, 6});
+        items.push_back({&m_invert, Summary::LabelWhenSet});
 }
 
 // ---- MIR ----
@@ -519,8 +520,8 @@ void CPscMirPage::Check(bool current)
 void CPscMirPage::AddSummary(std::vector<SummaryItem>& items)
 {
     AddBaseSummary(items);
-    items.push_back({&m_rateFull, 6});
-    items.push_back({&m_rateHalf, 6});
+    items.push_back({&m_rateFull, Summary::LabelWhenSet});
+    items.push_back({&m_rateHalf, Summary::LabelWhenSet});
 }
 
 // ---- FIR ----
@@ -607,11 +608,11 @@ void CPscIrqPage::UpdateStates()
 void CPscIrqPage::AddSummary(std::vector<SummaryItem>& items)
 {
     for (CSetBit* b : {&m_ipc, &m_cts, &m_dcd, &m_rxrdy})
-        items.push_back({b, 1});
-    items.push_back({&m_rxrdySrc, 6});
-    items.push_back({&m_ffullSrc, 6});
+        items.push_back({b, Summary::EnabledDisabled});
+    items.push_back({&m_rxrdySrc, Summary::LabelWhenSet});
+    items.push_back({&m_ffullSrc, Summary::LabelWhenSet});
     for (CSetBit* b : {&m_txrdy, &m_overrun, &m_underrun, &m_break, &m_eof, &m_error})
-        items.push_back({b, 1});
+        items.push_back({b, Summary::EnabledDisabled});
     for (CSetBit& b : m_ac97)
-        items.push_back({&b, 1});
+        items.push_back({&b, Summary::EnabledDisabled});
 }

@@ -3,9 +3,8 @@
 #include "core/ProjDocBase.h"
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/pins/CpmGPIO_Group.h"
 #include "modules/pins/PinMuxQuery.h"
-
-#include <QComboBox>
 
 #include <charconv>
 #include <cmath>
@@ -30,29 +29,6 @@ const REGDEF kRegs[] = {
 
 // EXT_48MHZ_EN_INIT
 constexpr uint32_t kUsbSync = 0x04, kUsbExternal = 0x02, kIrdaExternal = 0x01;
-constexpr uint32_t kMclkEnable = 0x8000, kMclkDividerMask = 0x01FF;
-
-struct CorePll {
-    const char* text;
-    int numerator;
-    int denominator;
-};
-
-const CorePll kCorePll[CpmCDM::kCoreChoices] = {
-    {"XL BUS x 2.0 (x4/2)", 4, 2},   {"XL BUS x 2.0 (x8/4)", 8, 4},   {"XL BUS x 2.5 (x5/2)", 5, 2},
-    {"XL BUS x 2.5 (x10/4)", 10, 4}, {"XL BUS x 3.0 (x6/2)", 6, 2},   {"XL BUS x 3.0 (x12/4)", 12, 4},
-    {"XL BUS x 3.5 (x7/2)", 7, 2},   {"XL BUS x 4.0 (x8/2)", 8, 2},   {"XL BUS x 4.5 (x9/2)", 9, 2},
-    {"XL BUS x 5.0 (x10/2)", 10, 2}, {"XL BUS x 5.5 (x11/2)", 11, 2}, {"XL BUS x 6.0 (x12/2)", 12, 2},
-    {"XL BUS x 6.5 (x13/2)", 13, 2}, {"XL BUS x 7.0 (x14/2)", 14, 2}, {"XL BUS x 7.5 (x15/2)", 15, 2},
-    {"XL BUS x 8.0 (x16/2)", 16, 2}, {"Core PLL bypassed", 1, 1},     {"Core PLL off", 0, 1},
-    {"Not impl. (don't use)", 0, 1}, {"Reserved (don't use)", 0, 1},
-};
-
-// Choice of every 5-bit ppc_pll_cfg value.
-const int kCoreChoiceOf[32] = {
-    18, 18, 18, 16, 0,  1,  2,  8,  4,  10, 7,  9,  18, 11, 6,  17, // 0x00..0x0F
-    5,  3,  12, 16, 13, 19, 14, 19, 18, 19, 19, 19, 15, 19, 19, 17, // 0x10..0x1F
-};
 
 const std::vector<std::string> kPhaseItems = {"F_SYSTEM / 6",  "F_SYSTEM / 7",  "F_SYSTEM / 8",  "F_SYSTEM / 9",
                                               "F_SYSTEM / 10", "F_SYSTEM / 11", "F_SYSTEM / 11", "F_SYSTEM / 11"};
@@ -78,11 +54,6 @@ std::string WarningCaption(int id)
     default:
         return {};
     }
-}
-
-float Finite(float v)
-{
-    return std::isfinite(v) ? v : 0.0f;
 }
 
 } // namespace
@@ -119,8 +90,8 @@ float CSetExtClock::DocumentValue() const
 
 void CSetExtClock::SetText(const std::string& text)
 {
-    if (auto* c = qobject_cast<QComboBox*>(m_wnd)) {
-        c->setEditText(QString::fromStdString(text));
+    if (IControlView* c = ListView()) {
+        c->SetText(text);
         return;
     }
     if (m_doc)
@@ -135,7 +106,7 @@ void CSetExtClock::StoreText(const std::string& text)
 
 void CSetExtClock::UpdateRegister()
 {
-    if (!m_wnd || !m_doc)
+    if (!m_view || !m_doc)
         return;
     CSetEditText::UpdateRegister();
     Notify(HINT_LIST_WRITTEN);
@@ -154,135 +125,21 @@ std::string CSetExtClock::GetDescription(bool withValue, int style) const
     return s;
 }
 
-// ---- the clock chain ----
-
-int CpmCDM::CoreChoice(uint32_t pllConfig)
-{
-    return kCoreChoiceOf[pllConfig & kCorePllMask];
-}
-
-uint32_t CpmCDM::CoreConfig(int choice)
-{
-    for (uint32_t v = 0; v < 32; ++v)
-        if (kCoreChoiceOf[v] == choice)
-            return v;
-    return 0;
-}
-
-const std::array<const char*, CpmCDM::kCoreChoices>& CpmCDM::CoreChoiceTexts()
-{
-    static const std::array<const char*, kCoreChoices> texts = [] {
-        std::array<const char*, kCoreChoices> t{};
-        for (int i = 0; i < kCoreChoices; ++i)
-            t[static_cast<size_t>(i)] = kCorePll[i].text;
-        return t;
-    }();
-    return texts;
-}
-
-int CpmCDM::PhaseDivisor(uint32_t code)
-{
-    static const int kDivisor[8] = {8, 9, 10, 11, 11, 11, 6, 7};
-    return kDivisor[code & 7];
-}
-
-CpmCDM::Clocks CpmCDM::Compute(const Inputs& in)
-{
-    Clocks c;
-    const uint32_t por = in.porcfg;
-    const float ext = in.ext;
-    const bool doubled = (por & kVcoDoubled) != 0;
-
-    float m;
-    if (!(ext > 0.0f))
-        m = 0.0f;
-    else if (por & kPllBypass)
-        m = 1.0f;
-    else {
-        m = (por & kVcoX12) ? 12.0f : 16.0f;
-        if (doubled)
-            m = m + m;
-    }
-    c.multiplier = m;
-    c.fvco = Finite(m * ext);
-    // The doubling halves F_SYSTEM even when the PLL is bypassed.
-    c.fsystem = doubled ? c.fvco / 2.0f : c.fvco;
-    c.xlb = c.fsystem * ((por & kXlbDiv8) ? 0.125f : 0.25f);
-
-    c.coreChoice = CoreChoice(por);
-    if (c.coreChoice <= 16) {
-        const CorePll& p = kCorePll[c.coreChoice];
-        c.pllout = Finite(static_cast<float>(p.numerator) * c.xlb);
-        c.core = c.pllout / static_cast<float>(p.denominator);
-    }
-
-    c.ipb = c.xlb * ((in.ipbSel & 0x01) ? 0.5f : 1.0f);
-    switch (in.pciSel & 0x03) {
-    case 0:
-        c.pci = c.ipb;
-        break;
-    case 1:
-        c.pci = c.ipb * 0.5f;
-        break;
-    case 2:
-        c.pci = c.xlb * 0.25f;
-        break;
-    default:
-        c.pci = 0.0f;
-        break;
-    }
-
-    if (in.fdEnable & 0x01) {
-        int sum = 0;
-        for (int shift : {12, 8, 4, 0})
-            sum += PhaseDivisor((in.fdCounters >> shift) & 0x07);
-        c.fd = 4.0f / static_cast<float>(sum) * c.fsystem;
-    }
-
-    for (size_t i = 0; i < c.mclk.size(); ++i) {
-        const uint32_t r = in.mclk[i];
-        const uint32_t v = (r & kMclkDividerMask) + 1;
-        c.mclk[i] = ((r & kMclkEnable) && v >= 1 && v <= 512) ? c.fsystem / static_cast<float>(v) : 0.0f;
-    }
-    return c;
-}
-
-std::vector<CpmCDM::ClockWarning> CpmCDM::ClockWarnings(const Clocks& c, bool quorixB)
-{
-    const int den = kCorePll[c.coreChoice].denominator;
-    std::vector<ClockWarning> w;
-    w.push_back({IDC_WARN_FVCO, c.multiplier > 1.0f && (c.fvco < 250.0f || c.fvco > 800.0f),
-                 "System PLL Output Clock frequency (FVCO) should be kept between 250 and 800 MHz"});
-    w.push_back({IDC_WARN_XLB, c.xlb > 133.0f, "XL Bus Clock frequency (=Memory clock) should be kept below 133 MHz"});
-    if (quorixB)
-        w.push_back({IDC_WARN_CORE, c.core > 533.0f,
-                     "Halyon Core Clock frequency should be kept below 533 MHz (see QuorixB Hardware Specification)"});
-    else
-        w.push_back({IDC_WARN_CORE, c.core > 400.0f,
-                     "Halyon Core Clock frequency should be kept below 400 MHz (see Quorix Hardware Specification)"});
-    // Without a clock the PLL is not running out of range: no warning for a PLL output of 0.
-    w.push_back({IDC_WARN_CORE_PLL, den >= 2 && c.pllout > 0.0f && (c.pllout < 400.0f || c.pllout > 1200.0f),
-                 "Halyon Core PLL Output Clock frequency should be kept between 400 and 1200 MHz (see Quorix Hardware Specification)"});
-    w.push_back({IDC_WARN_IPB, c.ipb > 133.0f, "IP Bus Clock frequency should be kept below 133 MHz"});
-    w.push_back({IDC_WARN_PCI, c.pci > 66.0f, "PCI Clock frequency should be kept below 66 MHz"});
-    return w;
-}
-
 // ---- the module ----
 
 CpmCDM::CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    m_formOnly.name = "FORM_ONLY";
-    m_formOnly.flags = 0x01;
     AddSummaryItems({
-        {&m_xlbSel, 0x4000}, {&m_xlbText, 0}, {&m_coreSel, 0x4000}, {&m_coreText, 0},
-        {&m_ipbSel, 0x4000}, {&m_ipbText, 0}, {&m_pciSel, 0x4000}, {&m_pciText, 0},
-        {&m_usbFd, 6}, {&m_usbExt, 6}, {&m_irdaFd, 6}, {&m_irdaExt, 6}, {&m_usbSync, 3},
-        {&m_fdEnable, 0x4001}, {&m_fdText, 0},
+        {&m_xlbSel, Summary::ContinueComma}, {&m_xlbText, 0}, {&m_coreSel, Summary::ContinueComma}, {&m_coreText, 0},
+        {&m_ipbSel, Summary::ContinueComma}, {&m_ipbText, 0}, {&m_pciSel, Summary::ContinueComma}, {&m_pciText, 0},
+        {&m_usbFd, Summary::LabelWhenSet}, {&m_usbExt, Summary::LabelWhenSet}, {&m_irdaFd, Summary::LabelWhenSet},
+        {&m_irdaExt, Summary::LabelWhenSet}, {&m_usbSync, Summary::YesNo},
+        {&m_fdEnable, Summary::EnabledDisabled | Summary::ContinueComma}, {&m_fdText, 0},
     });
     for (size_t i = 0; i < 4; ++i)
-        AddSummaryItems({{&m_mclkEnable[i], 0x4001}, {&m_mclkDivider[i], 0x4000}, {&m_mclkText[i], 0}});
+        AddSummaryItems({{&m_mclkEnable[i], Summary::EnabledDisabled | Summary::ContinueComma},
+                         {&m_mclkDivider[i], Summary::ContinueComma}, {&m_mclkText[i], 0}});
 }
 
 void CpmCDM::Initialize(CProjDocBase* doc)
@@ -295,7 +152,7 @@ void CpmCDM::DeclareForm(FormBuilder& f)
 {
     const bool b = IsQuorixB();
     f.Group("Hardware Configuration", [&] {
-        f.Check(IDC_HW_ENABLE, m_hwEnable, "Enable Hardware Configuration Items", &m_formOnly, 7);
+        f.Flag(IDC_HW_ENABLE, m_hwEnable, "Enable Hardware Configuration Items", m_hwItems);
         struct RstRow {
             int id, bit;
             const char *caption, *signal, *porBit, *pin;
@@ -350,7 +207,7 @@ void CpmCDM::DeclareForm(FormBuilder& f)
     });
 
     f.Group("Core Clock / Reset Configuration", [&] {
-        const auto& texts = CoreChoiceTexts();
+        const auto& texts = cdm::CoreChoiceTexts();
         f.List(IDC_CORE_SEL, m_coreSel, "CORE Clock Setting", R(PORCFG), 27, 31,
                std::vector<std::string>(texts.begin(), texts.end()));
         // Several configuration values share a choice; a choice writes the lowest of them.
@@ -359,9 +216,9 @@ void CpmCDM::DeclareForm(FormBuilder& f)
                 if (choice < 0 || choice >= kCoreChoices)
                     return;
                 REGINFO& r = Reg(PORCFG);
-                r.value = (r.value & ~kCorePllMask) | CoreConfig(choice);
+                r.value = (r.value & ~kCorePllMask) | cdm::CoreConfig(choice);
             },
-            [this] { return CoreChoice(Reg(PORCFG).value); });
+            [this] { return cdm::CoreChoice(Reg(PORCFG).value); });
         f.Row([&] {
             f.Computed(IDC_CORE, "CORE Clk", {}, "MHz");
             f.Static("(<400 MHz)", IDC_WARN_CORE);
@@ -408,7 +265,8 @@ void CpmCDM::DeclareForm(FormBuilder& f)
         f.Check(IDC_USB_SYNC, m_usbSync, "External USB clock synchronized to internal clock",
                 b ? R(EXT_48MHZ_EN) : nullptr, 5);
         f.Warning(IDC_WARN_PSC6_3,
-                  StrFormat("Warning: The PSC6_3 pin is now <A HREF=\"ormix:GPIO/GPIO_PSC6/%d\">configured</A> as GPIO", 201));
+                  "Warning: The PSC6_3 pin is now <A HREF=\""
+                      + ControlLinkAddress("GPIO", "GPIO_PSC6", CpmGPIO_Group::IDC_CLOCK_INTERNAL) + "\">configured</A> as GPIO");
     });
 
     f.Group("PSC Clocks (MCLK)", [&] {
@@ -437,8 +295,7 @@ void CpmCDM::DeclareForm(FormBuilder& f)
 void CpmCDM::OnFormCreated()
 {
     // Hardware items are locked again each time the form is made.
-    m_formOnly.value = 0;
-    m_hwEnable.UpdateFromRegister();
+    m_hwEnable.SetChecked(false);
     for (int i = 0; i < 4; ++i)
         SetSpinRange(IDC_MCLK_DIVIDER + i, 1, 512);
     CheckConsistency();
@@ -447,7 +304,7 @@ void CpmCDM::OnFormCreated()
 const CpmCDM::Clocks& CpmCDM::Computed(const Inputs& in) const
 {
     if (!m_computed || !(m_computed->first == in))
-        m_computed.emplace(in, Compute(in));
+        m_computed.emplace(in, cdm::Compute(in));
     return m_computed->second;
 }
 
@@ -584,7 +441,7 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
         SetDerivation(IDC_FSYSTEM, {"{F_VCO}", {fvco}, {}, "MHz"});
     SetDerivation(IDC_XLB, {"{F_SYSTEM} / {XL Bus Divider}",
                             {fsys, term("XL Bus Divider", (por & kXlbDiv8) ? 8 : 4, IDC_XLB_SEL)}, {}, "MHz"});
-    const CorePll& p = kCorePll[c.coreChoice];
+    const cdm::CorePll& p = cdm::CorePllOf(c.coreChoice);
     SetDerivation(IDC_CORE, {"{XLB Clock} * {Core PLL Multiplier} / {Core PLL Divider}",
                              {xlb, term("Core PLL Multiplier", p.numerator, IDC_CORE_SEL),
                               term("Core PLL Divider", p.denominator, IDC_CORE_SEL)}, {}, "MHz"});
@@ -607,7 +464,7 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
     std::string sum;
     for (int i = 0; i < 4; ++i) {
         const std::string name = StrFormat("Phase %d Divisor", 3 - i);
-        phases.push_back({name, static_cast<double>(PhaseDivisor((in.fdCounters >> (12 - 4 * i)) & 0x07)),
+        phases.push_back({name, static_cast<double>(cdm::PhaseDivisor((in.fdCounters >> (12 - 4 * i)) & 0x07)),
                           "", MakeLinkAddress(static_cast<unsigned>(IDC_FD_PHASE3 + i))});
         sum += (i ? " + {" : "{") + name + "}";
     }
@@ -617,8 +474,8 @@ void CpmCDM::ExplainClocks(const Inputs& in, const Clocks& c)
     for (int i = 0; i < 4; ++i) {
         const uint32_t r = in.mclk[static_cast<size_t>(i)];
         SetDerivation(IDC_MCLK + i, {"{F_SYSTEM} / {Divider} * {MCLK Enable}",
-                                     {fsys, term("Divider", (r & kMclkDividerMask) + 1, IDC_MCLK_DIVIDER + i),
-                                      term("MCLK Enable", (r & kMclkEnable) ? 1 : 0, IDC_MCLK_ENABLE + i)},
+                                     {fsys, term("Divider", (r & cdm::kMclkDividerMask) + 1, IDC_MCLK_DIVIDER + i),
+                                      term("MCLK Enable", (r & cdm::kMclkEnable) ? 1 : 0, IDC_MCLK_ENABLE + i)},
                                      {}, "MHz"});
     }
 }
@@ -655,7 +512,7 @@ void CpmCDM::CheckClockWarnings()
                                                        {IDC_WARN_IPB, IDC_IPB},   {IDC_WARN_PCI, IDC_PCI}};
     for (const auto& [warning, display] : kExplainedBy)
         ExplainWarningBy(warning, display);
-    for (const ClockWarning& w : ClockWarnings(m_clocks, IsQuorixB())) {
+    for (const ClockWarning& w : cdm::ClockWarnings(m_clocks, IsQuorixB())) {
         const std::string caption = WarningCaption(w.id);
         SetWarning(w.id, w.active, caption, w.text);
     }
@@ -713,37 +570,6 @@ void CpmCDM::UpdateControlStates()
                    IDC_PPC_CFG4 + 4, IDC_RST_CFG04})
         SetEnabled(id, hw);
     SetEnabled(IDC_USB_SYNC, (Reg(EXT_48MHZ_EN).value & kUsbExternal) != 0);
-    Recalculate();
-    if (!m_doc || m_doc->ValidationOn())
-        Validate();
-}
-
-void CpmCDM::OnControlChanged(CSetCtrl* ctrl)
-{
-    auto is = [ctrl](std::initializer_list<const CSetCtrl*> list) {
-        for (const CSetCtrl* c : list)
-            if (c == ctrl)
-                return true;
-        return false;
-    };
-    // The drop-downs and the RST_CFG boxes show the same bits of the reset-configuration word.
-    if (is({&m_fvcoSel, &m_xlbSel, &m_coreSel, &m_doubled, &m_bypass, &m_extClk})) {
-        for (CSetBit& b : m_rstCfg)
-            b.UpdateFromRegister();
-        Validate();
-    } else if (is({&m_rstCfg[0], &m_rstCfg[1], &m_rstCfg[2], &m_rstCfg[3], &m_rstCfg[4], &m_rstCfg[5], &m_rstCfg[6],
-                   &m_rstCfg[7]})) {
-        for (CSetCtrl* c : std::initializer_list<CSetCtrl*>{&m_fvcoSel, &m_xlbSel, &m_coreSel, &m_doubled, &m_bypass})
-            c->UpdateFromRegister();
-        Validate();
-    } else if (is({&m_hwEnable, &m_usbFd, &m_usbExt})) {
-        UpdateControlStates();
-    } else if (is({&m_irdaFd, &m_irdaExt})) {
-        CheckConsistency();
-    } else {
-        Recalculate();
-        CheckClockWarnings();
-    }
 }
 
 void CpmCDM::OnUpdate(void* sender, int hint, void* object)

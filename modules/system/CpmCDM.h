@@ -7,6 +7,7 @@
 #include "forms/SetEditText.h"
 #include "forms/SummaryText.h"
 #include "modules/pins/PinMuxQuery.h"
+#include "modules/system/ClockChain.h"
 
 #include <array>
 #include <cstdint>
@@ -72,49 +73,26 @@ public:
         IDC_MCLK_ENABLE = 1050, IDC_MCLK_DIVIDER = 1054, IDC_MCLK = 1058, // four each
         IDC_WARN_HW = 1379,
         IDC_WARN_PSC6_3 = 1511,
-        IDC_WARN_FVCO = 1630, IDC_WARN_XLB = 1631, IDC_WARN_CORE = 1632, IDC_WARN_CORE_PLL = 1633,
-        IDC_WARN_IPB = 1634, IDC_WARN_PCI = 1635,
+        IDC_WARN_FVCO = cdm::kWarnFvco, IDC_WARN_XLB = cdm::kWarnXlb, IDC_WARN_CORE = cdm::kWarnCore,
+        IDC_WARN_CORE_PLL = cdm::kWarnCorePll, IDC_WARN_IPB = cdm::kWarnIpb, IDC_WARN_PCI = cdm::kWarnPci,
     };
     // PORCFG_READ_ONLY fields.
-    static constexpr uint32_t kPllBypass = 0x10000, kVcoDoubled = 0x80, kVcoX12 = 0x40, kXlbDiv8 = 0x20,
-                              kCorePllMask = 0x1F;
+    static constexpr uint32_t kPllBypass = cdm::kPllBypass, kVcoDoubled = cdm::kVcoDoubled, kVcoX12 = cdm::kVcoX12,
+                              kXlbDiv8 = cdm::kXlbDiv8, kCorePllMask = cdm::kCorePllMask;
     static constexpr uint32_t kPinModeExternalClock = PIN_IRDA_USB_CLK_EXTERNAL;
-    static constexpr int kCoreChoices = 20;
-
-    // What the clock chain is computed from.
-    struct Inputs {
-        uint32_t porcfg = 0xC08;
-        uint32_t ipbSel = 0x01, pciSel = 0x01, fdEnable = 0, fdCounters = 0;
-        std::array<uint32_t, 4> mclk{0x800F, 0x800F, 0x800F, 0x800F}; // PSC1, PSC2, PSC3, PSC6
-        float ext = 0; // MHz
-        bool operator==(const Inputs&) const = default;
-    };
-    // The chain in MHz.
-    struct Clocks {
-        float multiplier = 0, fvco = 0, fsystem = 0, xlb = 0, pllout = 0, core = 0, ipb = 0, pci = 0, fd = 0;
-        std::array<float, 4> mclk{};
-        int coreChoice = 0;
-    };
-    struct ClockWarning {
-        int id;
-        bool active;
-        std::string text;
-    };
+    static constexpr int kCoreChoices = cdm::kCoreChoices;
+    using Inputs = cdm::Inputs;
+    using Clocks = cdm::Clocks;
+    using ClockWarning = cdm::ClockWarning;
 
     CpmCDM(CModuleBase* parent, const ModuleDescriptor& desc);
 
-    static Clocks Compute(const Inputs& in);
-    // Compute, remembered for the last inputs: every module asks for its clocks at every
+    // cdm::Compute, remembered for the last inputs: every module asks for its clocks at every
     // validation, most of them several times.
     const Clocks& Computed(const Inputs& in) const;
-    // The frequency warnings 1630 to 1635 for these clocks, in id order.
-    static std::vector<ClockWarning> ClockWarnings(const Clocks& c, bool quorixB);
-    // Core PLL list: choice of a 5-bit configuration value, and the lowest value of a choice.
-    static int CoreChoice(uint32_t pllConfig);
-    static uint32_t CoreConfig(int choice);
-    static const std::array<const char*, kCoreChoices>& CoreChoiceTexts();
-    // Divisor of a fractional-divider phase code.
-    static int PhaseDivisor(uint32_t code);
+
+    // The link to a setting or display of the clock module (CpmCDM::IDC_...).
+    static std::string LinkTo(int controlId) { return ControlLinkAddress("CDM", "CDM", controlId); }
 
     Inputs CurrentInputs() const;
     // Sets the derivation of every clock display from these inputs and clocks.
@@ -142,9 +120,6 @@ public:
     void CheckConsistency() override;
     void AfterLoad() override;
     void OnUpdate(void* sender, int hint, void* object) override;
-    // Which settings changed decides what follows: the two views of the reset-configuration
-    // word are kept in step, dividers only recompute.
-    void OnControlChanged(CSetCtrl* control) override;
 
     CSetExtClock& ExtClockControl() { return m_extClk; }
 
@@ -161,7 +136,7 @@ private:
     bool m_broadcasting = false;
 
     // "Enable Hardware Configuration Items" lives with the form only.
-    REGINFO m_formOnly;
+    bool m_hwItems = false;
     CSetBit m_hwEnable;
     std::array<CSetBit, 8> m_rstCfg; // RST_CFG7, 6, 5, then ppc_pll_cfg4 ... 0
     CSetExtClock m_extClk;

@@ -57,8 +57,9 @@ CpmCDM_ENA::CpmCDM_ENA(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
     for (auto& c : m_clock)
-        AddSummaryItem(&c, 0x0001);
-    AddSummaryItems({{&m_ccsSleep, 0x0001}, {&m_oscSleep, 0x0001}, {&m_noCheckstop, 0x0001}});
+        AddSummaryItem(&c, Summary::EnabledDisabled);
+    AddSummaryItems({{&m_ccsSleep, Summary::EnabledDisabled}, {&m_oscSleep, Summary::EnabledDisabled},
+                     {&m_noCheckstop, Summary::EnabledDisabled}});
 }
 
 std::string CpmCDM_ENA::ClockCaption(int bit) const

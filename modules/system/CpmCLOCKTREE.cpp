@@ -1,9 +1,9 @@
 #include "modules/system/CpmCLOCKTREE.h"
 
-#include "controls/ClockTreeView.h"
 #include "core/ProjDocBase.h"
 #include "core/SafeFile.h"
 #include "core/UserInteraction.h"
+#include "forms/ClockTreeView.h"
 #include "forms/FormBuilder.h"
 #include "modules/system/ClockGraphBuilder.h"
 
@@ -38,7 +38,7 @@ void CpmCLOCKTREE::OnFormCreated()
     hooks.saveSvg = [this](const std::string& path) { SaveSvg(path); };
     hooks.suggestedSvgPath = [this] { return SuggestedSvgPath(); };
     hooks.gone = [this] { m_view = nullptr; };
-    m_view = CreateClockTreeView(n->widget, std::move(hooks));
+    m_view = MakeClockTreeView(n->widget, std::move(hooks));
     m_viewBehind = true;
     Refresh();
 }

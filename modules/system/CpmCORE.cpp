@@ -70,8 +70,13 @@ uint32_t CpmCORE::EnterAddress(uint32_t reg, uint32_t address, uint32_t blockCod
 CpmCORE::CpmCORE(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_fp, 1}, {&m_ee, 1}, {&m_ce, 1}, {&m_me, 1}, {&m_emcp, 1}, {&m_ir, 1}, {&m_dr, 1},
-                     {&m_ice, 1}, {&m_dce, 1}, {&m_hbe, 1}, {&m_spf, 1}, {&m_dpm, 1}});
+    AddSummaryItems({{&m_fp, Summary::EnabledDisabled}, {&m_ee, Summary::EnabledDisabled},
+                     {&m_ce, Summary::EnabledDisabled}, {&m_me, Summary::EnabledDisabled},
+                     {&m_emcp, Summary::EnabledDisabled}, {&m_ir, Summary::EnabledDisabled},
+                     {&m_dr, Summary::EnabledDisabled},
+                     {&m_ice, Summary::EnabledDisabled}, {&m_dce, Summary::EnabledDisabled},
+                     {&m_hbe, Summary::EnabledDisabled}, {&m_spf, Summary::EnabledDisabled},
+                     {&m_dpm, Summary::EnabledDisabled}});
 }
 
 bool CpmCORE::IsRowEnabled(int row) const

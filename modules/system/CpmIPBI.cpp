@@ -2,7 +2,9 @@
 
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/pins/CpmGPIO.h"
 #include "modules/pins/PinMuxQuery.h"
+#include "modules/system/CpmSTARTUP_BOOT.h"
 
 using namespace ormix;
 
@@ -175,8 +177,9 @@ void CpmIPBI::DeclareForm(FormBuilder& f)
                                "settings (timing, muliplexing mode etc.).");
         f.Markup(IDC_BOOT_NOTE,
                  "* Note: When making a standalone boot-from-Flash application, the CS0-space parameters may need to be "
-                 "used early during a boot-up phase. Please see the <A HREF=ormix:STARTUP/STARTUP_BOOT/1300>Standalone "
-                 "Boot Operation</A> boot configuration for more details.");
+                 "used early during a boot-up phase. Please see the <A HREF="
+                     + ControlLinkAddress("STARTUP", "STARTUP_BOOT", CpmSTARTUP_BOOT::IDC_GROUP)
+                     + ">Standalone Boot Operation</A> boot configuration for more details.");
     });
     f.Group("SDRAM Map", [&] {
         f.Grid({"", "Start Address", "SDRAM Size"}, [&] {
@@ -202,7 +205,8 @@ void CpmIPBI::DeclareForm(FormBuilder& f)
                  "RAM.",
                  IDC_SDRAM_HINT);
         f.Warning(IDC_WARN_MEM_CS1,
-                  StrFormat("SDRAM CS1 is now <A HREF=ormix:GPIO/GPIO/%d>disabled in GPIO</A> module", kMemCs1Item));
+                  "SDRAM CS1 is now <A HREF=" + ControlLinkAddress("GPIO", "GPIO", CpmGPIO::IDC_MEM_CS1)
+                      + ">disabled in GPIO</A> module");
         f.Markup(IDC_SDRAM_LINK, "See <A HREF=ormix:SDRAM/SDRAM>SDRAM Controller</A> page for further SDRAM settings.");
     });
     f.Stretch();
@@ -230,13 +234,13 @@ void CpmIPBI::CheckConsistency()
     }
 }
 
-std::string CpmIPBI::Summary::GetDescription(bool withValue, int) const
+std::string CpmIPBI::SummaryLineText(bool withValue)
 {
     if (!withValue)
         return "Memory Map";
     std::vector<std::string> spaces;
     for (int page = 0; page < 9; ++page) {
-        const Window w = m_m.GetWindow(PageWindow(page));
+        const Window w = GetWindow(PageWindow(page));
         if (w.active)
             spaces.push_back(StrFormat("%s: 0x%08X - 0x%08X", page == 0 ? "BootCS" : StrFormat("CS%d", page - 1).c_str(),
                                        static_cast<unsigned>(w.start), static_cast<unsigned>(w.end)));
@@ -256,14 +260,14 @@ std::string CpmIPBI::Summary::GetDescription(bool withValue, int) const
     if (spaces.empty())
         out = "No chip select enabled";
     for (int cs = 0; cs < 2; ++cs) {
-        const uint32_t code = m_m.SdramSizeCode(cs);
+        const uint32_t code = SdramSizeCode(cs);
         if (code < 19)
             continue;
-        const uint32_t cfg = m_m.Reg(SDRAM_CS0_CFG + cs).value;
+        const uint32_t cfg = Reg(SDRAM_CS0_CFG + cs).value;
         out += StrFormat("\n    SDRAM CS%d Start Addr: 0x%08X, SDRAM Size: %s", cs, cfg & kSdramBaseMask,
                          kSizeItems[code - 18].c_str());
     }
-    if (m_m.Reg(WAIT_STATE_EN).value & 0x0001)
+    if (Reg(WAIT_STATE_EN).value & 0x0001)
         out += "\n    Wait Stage Enabled";
     return out;
 }

@@ -2,6 +2,7 @@
 // The chip's address map: LocalPlus and boot chip-select windows, the two SDRAM chip-select
 // windows and the wait-state enable, with the checks for inverted and overlapping windows.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 
 #include <array>
@@ -38,7 +39,6 @@ public:
         IDC_WARN_MEM_CS1 = 1295,
         IDC_SDRAM_LINK = 1296,
     };
-    static constexpr int kMemCs1Item = 1360; // the multiplexer's "MEM_CS1 (SDRAM) on GPIO WakeUp 6"
 
     // Ends are 64-bit so that a 4 GB window reaches past the top of the space.
     struct Window {
@@ -85,20 +85,13 @@ public:
     static int WarningItem(int window);
 
 private:
-    class Summary : public ISummaryControl {
-    public:
-        explicit Summary(CpmIPBI& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmIPBI& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
 
     std::array<CSetBit, 9> m_enable;   // boot CS, CS0..CS7
     std::array<CSetValue, 9> m_start, m_end;
     CSetBit m_waitState;
     std::array<CSetValue, 2> m_sdramStart;
     std::array<CSetMode, 2> m_sdramSize;
-    Summary m_summaryText{*this};
+    CSummaryLine m_summaryText{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

@@ -95,7 +95,7 @@ CpmSTARTUP::CpmSTARTUP(CModuleBase* parent, const ModuleDescriptor& desc)
     AddSummaryItem(&m_summary, 0);
 }
 
-std::string CpmSTARTUP::Summary::GetDescription(bool withValue, int) const
+std::string CpmSTARTUP::SummaryLineText(bool withValue)
 {
     std::string s = "Modules Initialized by __pre_main Startup code";
     if (!withValue)
@@ -114,7 +114,7 @@ std::string CpmSTARTUP::Summary::GetDescription(bool withValue, int) const
         const bool core = std::string(b.caption).rfind("CORE - ", 0) == 0;
         if (!core || (coreGroup && std::string(coreGroup) != b.group))
             flushCore();
-        if (!m_m.m_boxes[static_cast<size_t>(b.id - IDC_BOX_FIRST)].IsChecked())
+        if (!m_boxes[static_cast<size_t>(b.id - IDC_BOX_FIRST)].IsChecked())
             continue;
         std::string caption = b.caption;
         if (core) {

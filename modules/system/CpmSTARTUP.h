@@ -2,6 +2,7 @@
 // Which modules the start-up code initializes before main(), and in which pass the core
 // settings are applied.
 #include "forms/Module.h"
+#include "forms/SummaryText.h"
 #include "forms/SetCtrl.h"
 
 #include <array>
@@ -79,15 +80,8 @@ public:
     CSetBit& BoxCtrl(int id) { return m_boxes[static_cast<size_t>(id - IDC_BOX_FIRST)]; }
 
 private:
-    class Summary : public ISummaryControl {
-    public:
-        explicit Summary(CpmSTARTUP& m) : m_m(m) {}
-        bool IsActive() const override { return true; }
-        std::string GetDescription(bool withValue, int style) const override;
-
-    private:
-        CpmSTARTUP& m_m;
-    };
+    // The summary line the module composes (SummaryLineText).
+    std::string SummaryLineText(bool withValue);
     std::array<CSetBit, IDC_BOX_END - IDC_BOX_FIRST> m_boxes;
-    Summary m_summary{*this};
+    CSummaryLine m_summary{[this](bool withValue) { return SummaryLineText(withValue); }};
 };

@@ -2,6 +2,7 @@
 
 #include "core/TextUtil.h"
 #include "forms/FormBuilder.h"
+#include "modules/memory_bus/CpmLPC_CS.h"
 #include "modules/system/CpmIPBI.h"
 
 using namespace ormix;
@@ -16,7 +17,6 @@ const REGDEF kRegs[] = {
 constexpr uint32_t kFlag = 0x01; // bit 7 of the one-byte switches
 
 // The chip-select module's CS0 "CS Signal Enabled" item and bit.
-constexpr int kLpcCs0EnableItem = 1420;
 constexpr uint32_t kLpcCsEnabled = 0x00001000u;
 
 // Top megabyte: where the boot CS sits in boot-high mode.
@@ -28,8 +28,6 @@ constexpr uint32_t kDefaultEnd = 0xFFFFFFFFu;
 CpmSTARTUP_BOOT::CpmSTARTUP_BOOT(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_keepBootCs, 6}, {&m_relocate, 6}, {&m_useIpbi, 0x4006}, {&m_useCustom, 0x4006},
-                     {&m_customStart, 0x4000}, {&m_customEnd, 0x4000}, {&m_keepSignals, 6}, {&m_useLpc, 6}});
 }
 
 CpmSTARTUP_BOOT::Space CpmSTARTUP_BOOT::BootSpace() const
@@ -61,24 +59,30 @@ void CpmSTARTUP_BOOT::DeclareForm(FormBuilder& f)
                 f.Radio(IDC_KEEP_BOOTCS, m_keepBootCs,
                         "Do not switch to CS0, keep running from BootCS space - boot-high mode ONLY   (Boot Flash must "
                         "not overlap with SDRAM)",
-                        R(USE_CS0), 7, true, "Keep running from BootCS space (boot-high mode only)");
+                        R(USE_CS0), 7, true, "Keep running from BootCS space (boot-high mode only)")
+                            .InSummary(Summary::LabelWhenSet);
                 f.Radio(IDC_RELOCATE, m_relocate,
                         "Relocate the boot execution from BootCS to CS0 space   (usable in both boot-low and boot-high "
                         "modes)",
-                        R(USE_CS0), 7, false, "Relocate the boot execution from BootCS to CS0 space");
+                        R(USE_CS0), 7, false, "Relocate the boot execution from BootCS to CS0 space")
+                            .InSummary(Summary::LabelWhenSet);
             });
             f.Group(
                 "CS0 Memory Space (IPBI)",
                 [&] {
                     f.RadioGroup([&] {
-                        f.Radio(IDC_USE_IPBI, m_useIpbi, "Use IPBI CS0 space address and size", R(USE_CS0_IPBI), 7);
-                        f.Radio(IDC_USE_CUSTOM, m_useCustom, "Use custom (temporary) CS0 space", R(USE_CS0_IPBI), 7, true);
+                        f.Radio(IDC_USE_IPBI, m_useIpbi, "Use IPBI CS0 space address and size", R(USE_CS0_IPBI), 7)
+                            .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
+                        f.Radio(IDC_USE_CUSTOM, m_useCustom, "Use custom (temporary) CS0 space", R(USE_CS0_IPBI), 7, true)
+                            .InSummary(Summary::LabelWhenSet | Summary::ContinueComma);
                     });
                     f.Markup(IDC_IPBI_LINK, "(see <A HREF=ormix:IPBI/IPBI>Chip Select Address Map</A>)");
                     f.Row([&] {
-                        f.Number(IDC_CUSTOM_START, m_customStart, "Start:", nullptr, 0, 31, address);
+                        f.Number(IDC_CUSTOM_START, m_customStart, "Start:", nullptr, 0, 31, address)
+                            .InSummary(Summary::ContinueComma);
                         CpmIPBI::BindAddressField(m_customStart, Reg(CS0_START), false, "Custom CS0 Start:");
-                        f.Number(IDC_CUSTOM_END, m_customEnd, "End:", nullptr, 0, 31, address);
+                        f.Number(IDC_CUSTOM_END, m_customEnd, "End:", nullptr, 0, 31, address)
+                            .InSummary(Summary::ContinueComma);
                         CpmIPBI::BindAddressField(m_customEnd, Reg(CS0_STOP), true, "Custom CS0 End:");
                     });
                 },
@@ -88,14 +92,15 @@ void CpmSTARTUP_BOOT::DeclareForm(FormBuilder& f)
                 [&] {
                     f.RadioGroup([&] {
                         f.Radio(IDC_KEEP_SIGNALS, m_keepSignals, "Keep post-reset BootCS settings also for CS0 space",
-                                R(USE_CS0_LPC), 7, true);
-                        f.Radio(IDC_USE_LPC, m_useLpc, "Use LPC CS0 signal settings", R(USE_CS0_LPC), 7);
+                                R(USE_CS0_LPC), 7, true).InSummary(Summary::LabelWhenSet);
+                        f.Radio(IDC_USE_LPC, m_useLpc, "Use LPC CS0 signal settings", R(USE_CS0_LPC), 7)
+                            .InSummary(Summary::LabelWhenSet);
                     });
                     f.Markup(IDC_LPC_LINK, "(see <A HREF=ormix:LPC/LPC_CS>LocalPlus Bus Controller</A>)");
                     f.Warning(IDC_WARN_LPC,
-                              StrFormat("CS0 signal is <A HREF=ormix:LPC/LPC_CS/%d>disabled</A> in LPC, BootCS will be "
-                                        "used anyway",
-                                        kLpcCs0EnableItem));
+                              "CS0 signal is <A HREF="
+                                  + ControlLinkAddress("LPC", "LPC_CS", CpmLPC_CS::PageId(1, CpmLPC_CS::IDC_ENABLED))
+                                  + ">disabled</A> in LPC, BootCS will be used anyway");
                 },
                 IDC_LPC_GROUP);
             f.Static("The ROM Image should fit into selected CS space:");

@@ -45,12 +45,6 @@ const char* CpmXLARB::MasterName(int m)
 CpmXLARB::CpmXLARB(CModuleBase* parent, const ModuleDescriptor& desc)
     : CModule(parent, &desc, kRegs, REG_COUNT)
 {
-    AddSummaryItems({{&m_noPipeline, 3}, {&m_wwf, 3}, {&m_timebase, 3}, {&m_aack, 0}, {&m_parking, 0}, {&m_parkedMaster, 0}});
-    for (size_t m = 0; m < 4; ++m)
-        AddSummaryItems({{&m_masterEnable[m], 0x4001}, {&m_masterPriority[m], 0}});
-    AddSummaryItems({{&m_snoopEnable, 3}, {&m_snoopBase, 0}, {&m_snoopSize, 0}, {&m_snoopInside, 6}, {&m_snoopOutside, 6}});
-    for (auto& i : m_int)
-        AddSummaryItem(&i, 1);
 }
 
 void CpmXLARB::ReadMacros(MacroTable& table)
@@ -66,18 +60,20 @@ void CpmXLARB::ReadMacros(MacroTable& table)
 void CpmXLARB::DeclareForm(FormBuilder& f)
 {
     f.Group("General Settings", [&] {
-        f.Check(IDC_NO_PIPELINE, m_noPipeline, "Disable Transaction Pipelining", R(CONFIG), 0);
-        f.Check(IDC_WWF, m_wwf, "Force Write-with-Flush on Burst", R(CONFIG), 17);
-        f.Check(IDC_TIMEBASE, m_timebase, "Halyon Core Timebase Counter Enable", R(CONFIG), 18);
-        f.List(IDC_AACK, m_aack, "Minimum Wait States to respond with AACK", R(CONFIG), 20, 20, {"0", "1"});
+        f.Check(IDC_NO_PIPELINE, m_noPipeline, "Disable Transaction Pipelining", R(CONFIG), 0)
+            .InSummary(Summary::YesNo);
+        f.Check(IDC_WWF, m_wwf, "Force Write-with-Flush on Burst", R(CONFIG), 17).InSummary(Summary::YesNo);
+        f.Check(IDC_TIMEBASE, m_timebase, "Halyon Core Timebase Counter Enable", R(CONFIG), 18)
+            .InSummary(Summary::YesNo);
+        f.List(IDC_AACK, m_aack, "Minimum Wait States to respond with AACK", R(CONFIG), 20, 20, {"0", "1"}).InSummary();
     });
     f.Group("Bus Parking (default bus grant)", [&] {
         f.List(IDC_PARKING, m_parking, "Parking Mode:", R(CONFIG), 25, 26, {"No Parking", "MRU Master", "Selected Master"},
-               {0, 2, 3});
+               {0, 2, 3}).InSummary();
         std::vector<std::string> masters;
         for (int m = 0; m < 8; ++m)
             masters.push_back(StrFormat("%d - %s", m, kMasters[m]));
-        f.List(IDC_PARKED_MASTER, m_parkedMaster, "Selected Master:", R(CONFIG), 21, 23, masters);
+        f.List(IDC_PARKED_MASTER, m_parkedMaster, "Selected Master:", R(CONFIG), 21, 23, masters).InSummary();
     });
     f.Group("Sofware-controlled Master Priorities", [&] {
         const std::vector<std::string> prio = {"0 (Highest)", "1", "2", "3", "4", "5", "6", "7 (Lowest)"};
@@ -88,10 +84,15 @@ void CpmXLARB::DeclareForm(FormBuilder& f)
                 const std::string who = StrFormat("Master %d (%s)", m, kMasters[m]);
                 f.GridRow([&] {
                     f.Static(cap);
-                    f.Check(IDC_MASTER_ENABLE + m, m_masterEnable[static_cast<size_t>(m)], "Enabled",
-                            R(PRIORITY_ENABLE), 31 - m, false, who + " SW Priority");
-                    f.List(IDC_MASTER_PRIORITY + m, m_masterPriority[static_cast<size_t>(m)], "", R(PRIORITY),
-                           29 - 4 * m, 31 - 4 * m, prio, {}, 0, who + " Priority");
+                    FormNode& enable = f.Check(IDC_MASTER_ENABLE + m, m_masterEnable[static_cast<size_t>(m)], "Enabled",
+                                               R(PRIORITY_ENABLE), 31 - m, false, who + " SW Priority");
+                    FormNode& priority = f.List(IDC_MASTER_PRIORITY + m, m_masterPriority[static_cast<size_t>(m)], "",
+                                                R(PRIORITY), 29 - 4 * m, 31 - 4 * m, prio, {}, 0, who + " Priority");
+                    // The summary lists the four masters in use.
+                    if (m < 4) {
+                        enable.InSummary(Summary::EnabledDisabled | Summary::ContinueComma);
+                        priority.InSummary();
+                    }
                 });
             }
         });
@@ -116,9 +117,9 @@ void CpmXLARB::DeclareForm(FormBuilder& f)
         });
     });
     f.Group("Address Snooping", [&] {
-        f.Check(IDC_SNOOP_ENABLE, m_snoopEnable, "Snoop Enable", R(CONFIG), 16);
+        f.Check(IDC_SNOOP_ENABLE, m_snoopEnable, "Snoop Enable", R(CONFIG), 16).InSummary(Summary::YesNo);
         f.Number(IDC_SNOOP_BASE, m_snoopBase, "Snoop Window Base Address:", nullptr, 0, 31,
-                 {.hex = true, .zeroAllowed = true, .width = 12});
+                 {.hex = true, .zeroAllowed = true, .width = 12}).InSummary();
         // The base takes bits 31..12; the size code and the inside/outside bit stay.
         m_snoopBase.Bind(Reg(SNOOP_WINDOW), 0, 31, 0, "", true, 0, 0xFFFFFFFF, true);
         m_snoopBase.SetHandlers(
@@ -133,15 +134,18 @@ void CpmXLARB::DeclareForm(FormBuilder& f)
             sizes.push_back(names[i]);
             codes.push_back(static_cast<uint32_t>(12 + i));
         }
-        f.List(IDC_SNOOP_SIZE, m_snoopSize, "Snoop Window Size", R(SNOOP_WINDOW), 27, 31, sizes, codes);
+        f.List(IDC_SNOOP_SIZE, m_snoopSize, "Snoop Window Size", R(SNOOP_WINDOW), 27, 31, sizes, codes).InSummary();
         f.RadioGroup([&] {
-            f.Radio(IDC_SNOOP_INSIDE, m_snoopInside, "Addresses inside the window are snooped", R(SNOOP_WINDOW), 24, true);
-            f.Radio(IDC_SNOOP_OUTSIDE, m_snoopOutside, "Addresses outside the window are snooped", R(SNOOP_WINDOW), 24);
+            f.Radio(IDC_SNOOP_INSIDE, m_snoopInside, "Addresses inside the window are snooped", R(SNOOP_WINDOW), 24, true)
+                .InSummary(Summary::LabelWhenSet);
+            f.Radio(IDC_SNOOP_OUTSIDE, m_snoopOutside, "Addresses outside the window are snooped", R(SNOOP_WINDOW), 24)
+                .InSummary(Summary::LabelWhenSet);
         });
     });
     f.Group("Arbiter Interrupt Sources", [&] {
         for (int i = 0; i < 9; ++i)
-            f.Check(IDC_INT_ENABLE + i, m_int[static_cast<size_t>(i)], kInterrupts[i], R(INT_ENABLE), 23 + i);
+            f.Check(IDC_INT_ENABLE + i, m_int[static_cast<size_t>(i)], kInterrupts[i], R(INT_ENABLE), 23 + i)
+                .InSummary(Summary::EnabledDisabled);
     });
     f.Group("Interrupt Controller Settings", [&] { DeclareInterruptRows(f, *this, {&m_irq}); });
     f.Stretch();

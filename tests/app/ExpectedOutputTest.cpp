@@ -1,5 +1,6 @@
 // The batch modes' whole output on the example project, byte for byte against the files in
-// expected/. After an intended change, refresh them with `make expected` and read the diff.
+// expected/ (and the regenerated header against the example itself). After an intended
+// change, refresh them with `make expected` and read the diff.
 #include "OrmixcfgRun.h"
 #include "TempDir.h"
 
@@ -73,11 +74,23 @@ TEST_F(ExpectedOutput, BatchModesOnTheExample)
     }
 }
 
+// The example is shipped as the editor writes it, so it is the expected header itself; a
+// refresh after an intended change of the writer regenerates the example.
 TEST_F(ExpectedOutput, ReprocessedHeader)
 {
     const ProcessResult r = Run({"/reprocess"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ExpectSameAs("reprocess.h", Normalised(ReadFileBytes(project / "ApplicationConfig" / "appconfig.h"), project));
+    const fs::path shipped = kExample / "ApplicationConfig" / "appconfig.h";
+    const std::string written = ReadFileBytes(project / "ApplicationConfig" / "appconfig.h");
+    const bool same = Normalised(written, project) == Normalised(ReadFileBytes(shipped), project);
+    if (const char* update = std::getenv("ORMIX_UPDATE_EXPECTED"); update && *update == '1') {
+        if (!same)
+            WriteFileBytes(shipped, written);
+    } else {
+        EXPECT_TRUE(same) << "/reprocess does not write the example as it is shipped; if that is intended, run "
+                             "`make expected`\n"
+                          << written;
+    }
     // A second run over the written header writes the same bytes.
     const std::string once = ReadFileBytes(project / "ApplicationConfig" / "appconfig.h");
     ASSERT_EQ(Run({"/reprocess"}).exitCode, 0);

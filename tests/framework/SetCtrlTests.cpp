@@ -136,7 +136,7 @@ TEST(SetValue, ParseAndRangeMessages)
     v.Attach(nullptr, nullptr, 10, "Count");
     v.Bind(r, 16, 31, 0, "", false, 1, 1000, false);
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
 
     struct Case {
         const char* text;
@@ -190,7 +190,7 @@ TEST(SetValue, ZeroAllowedHexMessagesAndOffsets)
     v.Attach(nullptr, nullptr, 10, "Count");
     v.Bind(r, 24, 31, 0, "", true, 2, 17, true);
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
     RecordingUi ui;
     edit.setText("0");
     bool ok = false;
@@ -210,7 +210,7 @@ TEST(SetValue, ZeroAllowedHexMessagesAndOffsets)
     CSetValue strict;
     strict.Bind(r, 24, 31, 0, "", false, 1, 10, false);
     QLineEdit e2;
-    strict.AttachWidget(&e2);
+    AttachWidget(strict, &e2);
     e2.setText("0");
     strict.GetValue(&ok, true);
     EXPECT_FALSE(ok);
@@ -220,7 +220,7 @@ TEST(SetValue, ZeroAllowedHexMessagesAndOffsets)
     CSetValue off;
     off.Bind(r, 24, 31, 1, "", true, 1, 256);
     QLineEdit e3;
-    off.AttachWidget(&e3);
+    AttachWidget(off, &e3);
     e3.setText("0x5");
     EXPECT_EQ(r.value & 0xFF, 4u);
     r.value = 9;
@@ -252,7 +252,7 @@ TEST(SetValue, RoundingQuestion)
     // The register holds multiples of 10 only.
     v.SetHandlers([&](uint32_t x) { r.value = x / 10 * 10; }, [&] { return r.value; });
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
     r.value = 100;
     {
         RecordingUi ui;
@@ -288,7 +288,7 @@ TEST(SetValue, BlankValue)
     v.Bind(r, 16, 31, 0, "", false, 1, 100, false);
     v.SetBlank(0);
     QLineEdit edit;
-    v.AttachWidget(&edit);
+    AttachWidget(v, &edit);
     EXPECT_EQ(edit.text().toStdString(), "");
     bool ok = false;
     EXPECT_EQ(v.GetValue(&ok, true), 0u);
@@ -304,7 +304,7 @@ TEST(SetMode, FixedListWithTableAndEditableNumbers)
     m.SetTemplateItems({"zero", "two", "five"});
     m.Bind(r, 28, 31, 0, "", {0, 2, 5});
     QComboBox combo;
-    m.AttachWidget(&combo);
+    AttachWidget(m, &combo);
     EXPECT_EQ(combo.currentIndex(), 1);
     combo.setCurrentIndex(2);
     m.UpdateRegister();
@@ -330,7 +330,7 @@ TEST(SetMode, FixedListWithTableAndEditableNumbers)
     edit.Bind(e, 4, 7);
     QComboBox ec;
     ec.setEditable(true);
-    edit.AttachWidget(&ec);
+    AttachWidget(edit, &ec);
     EXPECT_EQ(ec.currentText().toStdString(), "128Mb (=0x07)");
     e.value = 9;
     edit.UpdateFromRegister();
@@ -351,7 +351,7 @@ TEST(SetString, TrimsCutsAndKeepsValueInStep)
     CSetString s;
     s.Bind(r);
     QLineEdit edit;
-    s.AttachWidget(&edit);
+    AttachWidget(s, &edit);
     edit.setText("  my_handler  ");
     s.UpdateRegister();
     EXPECT_EQ(r.text, "my_handler");
@@ -405,7 +405,7 @@ TEST(SelfTest, StepsAndLineFormats)
         b.Attach(nullptr, nullptr, 7, "Go");
         b.Bind(r, 15);
         QCheckBox box("Go");
-        b.AttachWidget(&box);
+        AttachWidget(b, &box);
         b.SelfTest();
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 4u); // header, underline, two steps
@@ -419,7 +419,7 @@ TEST(SelfTest, StepsAndLineFormats)
         v.Attach(nullptr, nullptr, 1234, "");
         v.Bind(r, 0, 15, 0, "", false, 0, 999);
         QLineEdit edit;
-        v.AttachWidget(&edit);
+        AttachWidget(v, &edit);
         v.SelfTest();
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 2u + 50u);
@@ -433,7 +433,7 @@ TEST(SelfTest, StepsAndLineFormats)
         v.Attach(nullptr, nullptr, 5, "Four");
         v.Bind(r, 14, 15, 1);
         QLineEdit edit;
-        v.AttachWidget(&edit);
+        AttachWidget(v, &edit);
         v.SelfTest();
         EXPECT_EQ(log.Lines().size(), 2u + 4u);
     }
@@ -444,10 +444,89 @@ TEST(SelfTest, StepsAndLineFormats)
         m.SetTemplateItems({"a", "b", "c"});
         m.Bind(r, 14, 15);
         QComboBox combo;
-        m.AttachWidget(&combo);
+        AttachWidget(m, &combo);
         m.SelfTest();
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[3], "SM[  42]; LBITEM[01]; " + P40("Reg[CSR] = 0x0011") + "; " + P40("b") + "; " + P40("Mode"));
     }
+}
+
+namespace {
+
+// One register shown twice (a mode list over bits 0..3 and a number over bits 2..3), a bit
+// the module writes as a follow-up of the mode, and a form flag without a register.
+class CpmCYCLE : public CModule {
+public:
+    enum : int { CONFIG, REG_COUNT };
+    enum : int { IDC_MODE = 1, IDC_LOW = 2, IDC_FOLLOW = 3, IDC_FLAG = 4, IDC_VALUE = 5 };
+    inline static const REGDEF kRegs[] = {{"CONFIG_INIT", 0, 0x01}};
+    CpmCYCLE(const ModuleDescriptor& d) : CModule(nullptr, &d, kRegs, REG_COUNT) {}
+
+    void DeclareForm(FormBuilder& f) override
+    {
+        f.List(IDC_MODE, mode, "Mode:", R(CONFIG), 0, 3, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"});
+        f.Number(IDC_LOW, low, "Low:", R(CONFIG), 2, 3);
+        f.Check(IDC_FOLLOW, follow, "Follows the mode", R(CONFIG), 7);
+        f.Flag(IDC_FLAG, flag, "Form flag", flagValue);
+        f.Computed(IDC_VALUE, "Value:");
+    }
+    void OnControlChanged(CSetCtrl* c) override
+    {
+        order += "changed ";
+        if (c == &mode)
+            Reg(CONFIG).value |= 0x01; // bit 7 in the chip's numbering
+    }
+    void UpdateControlStates() override { order += "states "; }
+    void Recalculate() override
+    {
+        order += "values ";
+        SetControlText(IDC_VALUE, std::to_string(Reg(CONFIG).value));
+    }
+    CSetMode mode;
+    CSetValue low;
+    CSetBit follow, flag;
+    bool flagValue = false;
+    std::string order;
+};
+
+} // namespace
+
+TEST(ChangeCycle, ControlsOfTheBitsWrittenFollowThenStatesThenValues)
+{
+    TestApp();
+    ModuleDescriptor d;
+    d.name = "CYC";
+    d.kind = "CYCLE";
+    CpmCYCLE m(d);
+    m.Initialize(nullptr);
+    m.CreateForm(nullptr);
+    auto* combo = qobject_cast<QComboBox*>(m.FindControl(CpmCYCLE::IDC_MODE));
+    auto* low = qobject_cast<QLineEdit*>(m.FindControl(CpmCYCLE::IDC_LOW));
+    auto* follow = qobject_cast<QCheckBox*>(m.FindControl(CpmCYCLE::IDC_FOLLOW));
+    ASSERT_TRUE(combo && low && follow);
+    EXPECT_EQ(low->text().toStdString(), "0");
+
+    m.order.clear();
+    combo->setCurrentIndex(3);
+    emit combo->activated(3); // bits 0..3 = 0011, so bits 2..3 = 3
+    EXPECT_EQ(m.Reg(CpmCYCLE::CONFIG).value, 0x31u);
+    EXPECT_EQ(m.order, "changed states values ");
+    EXPECT_EQ(low->text().toStdString(), "3");  // shares the bits written
+    EXPECT_TRUE(follow->isChecked());           // written by the follow-up
+    EXPECT_EQ(m.ControlText(CpmCYCLE::IDC_VALUE), "49");
+
+    // The field being typed in keeps its text; the list shows the new bits.
+    low->setText("01");
+    EXPECT_EQ(m.Reg(CpmCYCLE::CONFIG).value, 0x11u);
+    EXPECT_EQ(low->text().toStdString(), "01");
+    EXPECT_EQ(combo->currentIndex(), 1);
+
+    // A form flag is a plain value: no register changes.
+    auto* flag = qobject_cast<QCheckBox*>(m.FindControl(CpmCYCLE::IDC_FLAG));
+    ASSERT_NE(flag, nullptr);
+    flag->click();
+    EXPECT_TRUE(m.flagValue);
+    EXPECT_EQ(m.Reg(CpmCYCLE::CONFIG).value, 0x11u);
+    m.DestroyForm();
 }

@@ -30,7 +30,11 @@ done
 (cd "$build/bin" && find . -type f \( -name '*.cfg' -o -name '*.ini' -o -name '*.htm' -o -name '*.html' \
     -o -name '*.png' -o -name '*.svg' -o -name '*.js' -o -name '*.css' -o -path './help/*' \)) |
   while read -r f; do [ -e "$prefix/share/ormix/$f" ] || fail "data file $f was not installed"; done
-for exe in "$prefix"/bin/*; do
+# The editor program lies beside the HTML view plugin, not among the commands.
+editor=$(find "$prefix" -name ormix-editor -type f)
+[ -n "$editor" ] && [ -x "$editor" ] || fail "the editor program was not installed"
+[ ! -e "$prefix/bin/ormix-editor" ] || fail "the editor program was installed as a command"
+for exe in "$prefix"/bin/* "$editor"; do
   if readelf -d "$exe" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then fail "$exe looks for libraries in the build"; fi
 done
 
@@ -47,6 +51,9 @@ touch "$work/before"
 run "$prefix/bin/ormixcfg" /reprocess "$work/project" 2> "$work/reprocess.log" || { cat "$work/reprocess.log"; fail "/reprocess failed"; }
 [ -f "$work/project/ApplicationConfig/appconfig.bak" ] || fail "/reprocess kept no backup"
 [ "$work/project/ApplicationConfig/appconfig.h" -nt "$work/before" ] || fail "/reprocess wrote no header"
+# The editor program, started by ormixcfg, finds the data of the moved prefix too.
+run "$prefix/bin/ormixcfg" --selftest "$work/project" 2> "$work/selftest.log" || { cat "$work/selftest.log"; fail "--selftest failed"; }
+[ -s "$work/project/ormix_selftest.log" ] || fail "--selftest wrote no log"
 written=$(find "$prefix" -newer "$work/before" -print)
 [ -z "$written" ] || fail "the programs wrote under the prefix: $written"
 

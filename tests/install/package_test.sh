@@ -21,6 +21,8 @@ for f in ./usr/bin/ormixcfg ./usr/bin/versentry ./usr/share/ormix/Quorix.cfg ./u
   grep -qF " $f" <<<"$contents" || fail "the package lacks $f"
 done
 
+grep -qE ' \./usr/lib/([^ ]*/)?ormix/ormix-editor$' <<<"$contents" || fail "the package lacks the editor program"
+
 dpkg-deb -x "$deb" "$work/root"
 mkdir -p "$work/home" "$work/cwd"
 cp -r "$work/root/usr/share/doc/ormix/examples/fennick" "$work/project"
@@ -30,6 +32,7 @@ run "$work/root/usr/bin/ormixcfg" --version | grep -q '^ormixcfg [0-9]' || fail 
 rc=0
 run "$work/root/usr/bin/ormixcfg" --check "$work/project" > "$work/check.txt" || rc=$?
 [ "$rc" -le 1 ] && grep -q '^Target: ' "$work/check.txt" || fail "--check of the example ended with $rc"
+run "$work/root/usr/bin/ormixcfg" --selftest "$work/project" 2> "$work/selftest.log" || { cat "$work/selftest.log"; fail "--selftest"; }
 if command -v man > /dev/null; then
   LC_ALL=C MANWIDTH=80 man -l "$work/root/usr/share/man/man1/ormixcfg.1" 2>/dev/null | grep -q 'reprocess' || fail "man page"
 fi

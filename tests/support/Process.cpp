@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,7 +14,48 @@
 
 extern char** environ;
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env)
+namespace {
+
+// Fills a pipe so that the next write to it blocks; the number of bytes written.
+size_t FillPipe(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    char block[4096] = {};
+    size_t total = 0;
+    for (;;) {
+        const ssize_t n = write(fd, block, sizeof block);
+        if (n <= 0)
+            break;
+        total += static_cast<size_t>(n);
+    }
+    // Single bytes fill what a whole block no longer fits into.
+    while (write(fd, block, 1) == 1)
+        ++total;
+    fcntl(fd, F_SETFL, flags);
+    return total;
+}
+
+// Whether the process waits in a write to the stream fd (or is gone).
+bool WaitsInOutput(pid_t pid, int fd)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return true;
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "1 0x%x ", static_cast<unsigned>(fd));
+    return !read || std::strncmp(line, expected, std::strlen(expected)) == 0;
+}
+
+} // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env,
+                         const std::function<void(pid_t)>& held, int heldStream)
 {
     ProcessResult r;
     int outPipe[2], errPipe[2];
@@ -42,6 +84,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     for (auto& e : envStore)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    const bool holdErr = heldStream == 2;
+    const size_t filler = held ? FillPipe(holdErr ? errPipe[1] : outPipe[1]) : 0;
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -66,6 +110,21 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         close(errPipe[0]);
         return r;
     }
+    if (held) {
+        // Bounded: a program that never writes is held for at most a minute.
+        for (int i = 0; i < 6000 && !WaitsInOutput(pid, holdErr ? 2 : 1); ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                r.err = "the program ended before it wrote its output";
+                close(outPipe[0]);
+                close(errPipe[0]);
+                return r;
+            }
+            usleep(10000);
+        }
+        held(pid);
+    }
+    size_t skip = filler;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int live = 2;
     char buf[4096];
@@ -80,7 +139,12 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
                 continue;
             ssize_t n = read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
-                (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+                size_t from = 0;
+                if (i == (holdErr ? 1 : 0) && skip > 0) {
+                    from = std::min(skip, static_cast<size_t>(n));
+                    skip -= from;
+                }
+                (i == 0 ? r.out : r.err).append(buf + from, static_cast<size_t>(n) - from);
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;

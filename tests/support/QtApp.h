@@ -1,5 +1,9 @@
 #pragma once
-// A QApplication for tests that build widgets (offscreen platform, set by the test main).
+// A QApplication for tests that build widgets (offscreen platform, set by the test main), with
+// the editor's widget side installed: forms build windows, HTML modules get their pages.
+#include "controls/FormWidgets.h"
+#include "html/HtmlPage.h"
+
 #include <QApplication>
 
 inline QApplication& TestApp()
@@ -8,9 +12,12 @@ inline QApplication& TestApp()
     static char name[] = "ormix-test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return existing;
-        return new QApplication(argc, argv);
+        QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!a)
+            a = new QApplication(argc, argv);
+        InstallWidgetForms();
+        InstallHtmlPages();
+        return a;
     }();
     return *app;
 }

@@ -3,7 +3,7 @@
 #include "core/ProjDocBase.h"
 #include "EventWait.h"
 #include "html/HtmlEngine.h"
-#include "html/HtmlModule.h"
+#include "html/HtmlPage.h"
 #include "QtApp.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
@@ -173,7 +173,7 @@ TEST_F(PageFixture, TheViewIsTheWholeFormAndFollowsItsSize)
 {
     ShowPage();
     QWidget* form = page->Form();
-    QWidget* view = page->Page()->Engine()->Widget();
+    QWidget* view = dynamic_cast<CHtmlPage*>(page->Page())->Engine()->Widget();
     auto inForm = [&] { return QRect(view->mapTo(form, QPoint(0, 0)), view->size()); };
     EXPECT_TRUE(WaitFor([&] { return inForm() == form->contentsRect(); }, 5000)) << inForm().width() << "x" << inForm().height();
     form->resize(640, 480);

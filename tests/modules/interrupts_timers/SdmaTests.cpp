@@ -82,7 +82,7 @@ TEST(SdmaPriorities, CaptionsFollowThePriorityMode)
     pri->CreateForm(nullptr);
     auto* task = dynamic_cast<CSetBit*>(pri->FindNode(CpmSDMA_PRI::IDC_TASK_DRIVEN)->ctrl);
     task->SetChecked(true);
-    pri->OnControlChanged(task);
+    pri->ControlWritten(task);
     EXPECT_EQ(engine->Reg(CpmSDMA::PTDCNTRL).value, 0x8000u);
     for (int row : {0, 15})
         EXPECT_EQ(pri->ControlText(CpmSDMA_PRI::IDC_CAPTION0 + row), "Task Number " + std::to_string(row) + ":");

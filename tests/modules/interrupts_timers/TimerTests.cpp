@@ -29,7 +29,7 @@ CSetValue& ValueCtrl(CModule& m, int id)
     return *v;
 }
 
-std::string Summary(CModuleBase& m)
+std::string SummaryOf(CModuleBase& m)
 {
     std::string out;
     m.WriteSummary(out);
@@ -219,7 +219,7 @@ TEST(Gpt, ModeDrivesTextsEnablingAndTheWatchdogOnlyOnGpt0)
     for (const Case& c : cases) {
         list0->setCurrentIndex(c.mode);
         gpt0->ModeControl().UpdateRegister();
-        gpt0->OnControlChanged(&gpt0->ModeControl());
+        gpt0->ControlWritten(&gpt0->ModeControl());
         EXPECT_EQ(gpt0->Mode(), c.mode);
         EXPECT_EQ(gpt0->ControlLabel(CpmGPT::IDC_PERIOD), c.period) << c.mode;
         EXPECT_EQ(gpt0->ControlText(CpmGPT::IDC_STOP), c.stop) << c.mode;
@@ -236,7 +236,7 @@ TEST(Gpt, ModeDrivesTextsEnablingAndTheWatchdogOnlyOnGpt0)
     list0->setCurrentIndex(CpmGPT::MODE_INPUT_CAPTURE);
     gpt0->ModeControl().UpdateRegister();
     gpt0->Reg(CpmGPT::CAPTYP).value = 0x03;
-    gpt0->OnControlChanged(&gpt0->ModeControl());
+    gpt0->ControlWritten(&gpt0->ModeControl());
     EXPECT_EQ(gpt0->ControlText(CpmGPT::IDC_CONTINUOUS), "n/a (operation same as above)");
     gpt0->DestroyForm();
     gpt3->DestroyForm();
@@ -294,7 +294,7 @@ TEST(Gpt, SummaryFollowsTheModeAndTheHeaderRoundTrips)
     auto* gpt1 = p.Get<CpmGPT>("GPT1");
     auto* gpt2 = p.Get<CpmGPT>("GPT2");
     ASSERT_TRUE(gpt1 && gpt2);
-    const std::string s1 = Summary(*gpt1);
+    const std::string s1 = SummaryOf(*gpt1);
     EXPECT_NE(s1.find("    Timer Mode: PWM Mode\n"), std::string::npos) << s1;
     EXPECT_NE(s1.find("Prescaler: 66, Increment Frequency: 1 MHz\n"), std::string::npos) << s1;
     EXPECT_NE(s1.find("Count: 1000, PWM Period: 1 ms\n"), std::string::npos) << s1;
@@ -303,7 +303,7 @@ TEST(Gpt, SummaryFollowsTheModeAndTheHeaderRoundTrips)
     EXPECT_LT(s1.find("Timer Mode"), s1.find("Prescaler"));
     EXPECT_LT(s1.find("PWM ON/OFF"), s1.find("Output High during"));
     EXPECT_EQ(s1.find("Input Capture Type"), std::string::npos);
-    const std::string s2 = Summary(*gpt2);
+    const std::string s2 = SummaryOf(*gpt2);
     EXPECT_NE(s2.find("Output Compare Type: Output Toggles\n"), std::string::npos) << s2;
     EXPECT_NE(s2.find("Output Compare Pulse Width: 256, Pulse Width: 3.87879 us\n"), std::string::npos) << s2;
     EXPECT_NE(s2.find("Prescaler: 65536,"), std::string::npos) << s2;
@@ -378,7 +378,7 @@ TEST(Slt, InterruptRowsSummaryAndATypedCountBelowTheRange)
     p.doc.ValidateAll(true);
     EXPECT_EQ(slt0->LastComputed().frequency, 0.0f); // 255 typed into the header
     EXPECT_EQ(slt0->ControlText(CpmSLT::IDC_FREQ), "OFF");
-    const std::string s = Summary(*slt1);
+    const std::string s = SummaryOf(*slt1);
     EXPECT_NE(s.find("    Timer Enable: Enabled \n"), std::string::npos) << s;
     EXPECT_NE(s.find("Run continuously, reset to 0 when terminal count reached: Yes\n"), std::string::npos) << s;
     EXPECT_NE(s.find("Interrupt Enable: Disabled\n"), std::string::npos) << s;
@@ -417,7 +417,7 @@ TEST(Rtc, ResetStateYearEncodingAndLoadedFields)
     edit(CpmRTC::IDC_MONTH)->setText("12");
     EXPECT_EQ(rtc->Reg(CpmRTC::DAY_SET).value, 31u);
     EXPECT_EQ(rtc->Reg(CpmRTC::MONTH_SET).value, 12u);
-    const std::string s = Summary(*rtc);
+    const std::string s = SummaryOf(*rtc);
     EXPECT_NE(s.find("12 Hour Format with AM/PM bit\n"), std::string::npos) << s;
     EXPECT_NE(s.find("Hour: 23, Minute: 0, Second: 0\n"), std::string::npos) << s;
     EXPECT_NE(s.find("Day: 31, Month: 12, Year: 2007, Weekday: 0-void\n"), std::string::npos) << s;

@@ -71,12 +71,12 @@ TEST(LpcBootCs, SwitchesEditOnlyTheirBitsOfTheClockModule)
     EXPECT_FALSE(cs->IsControlEnabled(L::IDC_RST_CFG15)); // locked until the hardware items are enabled
     auto* hw = dynamic_cast<CSetBit*>(cs->FindNode(L::IDC_HW_ENABLE)->ctrl);
     hw->SetChecked(true);
-    cs->OnControlChanged(hw);
+    cs->ControlWritten(hw);
     EXPECT_TRUE(cs->IsControlEnabled(L::PageId(0, L::IDC_WAIT_X)));
 
     auto* largeFlash = dynamic_cast<CSetBit*>(cs->FindNode(L::IDC_RST_CFG15)->ctrl);
     largeFlash->SetChecked(true);
-    cs->OnControlChanged(largeFlash);
+    cs->ControlWritten(largeFlash);
     EXPECT_EQ(Porcfg(p), 0x00008C08u);
     EXPECT_EQ(cs->Reg(L::BOOTCS).value, 0x00307C01u);
     EXPECT_FALSE(cs->IsControlEnabled(L::IDC_RST_CFG8));  // Most Graphics needs Large Flash off
@@ -89,11 +89,11 @@ TEST(LpcBootCs, SwitchesEditOnlyTheirBitsOfTheClockModule)
     // Editing the boot page finds the switches; a value none gives leaves them alone.
     CSetCtrl* waitX = cs->FindNode(L::PageId(0, L::IDC_WAIT_X))->ctrl;
     cs->Reg(L::BOOTCS).value = 0x00047805;
-    cs->OnControlChanged(waitX);
+    cs->ControlWritten(waitX);
     EXPECT_EQ(Porcfg(p), 0x00001408u);
     EXPECT_FALSE(cs->BootCsUnreachable());
     cs->Reg(L::BOOTCS).value = 0x00057805;
-    cs->OnControlChanged(waitX);
+    cs->ControlWritten(waitX);
     EXPECT_EQ(Porcfg(p), 0x00001408u);
     EXPECT_TRUE(cs->BootCsUnreachable());
     EXPECT_EQ(cs->TextColor(L::IDC_UNREACHABLE), kWarningTextColor);

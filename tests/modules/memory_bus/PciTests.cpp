@@ -59,12 +59,12 @@ TEST(Pci, ResetStateAndWideAddressFields)
     EXPECT_EQ(pci->WindowItems(0).size(), 256u);
     auto* size = combo(P::WindowId(0, P::IDC_W_SIZE));
     size->setCurrentText("256Mb (=0x0F)");
-    pci->OnControlChanged(pci->FindNode(P::WindowId(0, P::IDC_W_SIZE))->ctrl);
+    pci->ControlWritten(pci->FindNode(P::WindowId(0, P::IDC_W_SIZE))->ctrl);
     ASSERT_EQ(pci->WindowItems(0).size(), 16u);
     EXPECT_EQ(pci->WindowItems(0)[1], "0x10000000");
     EXPECT_EQ(combo(P::WindowId(0, P::IDC_W_TARGET))->count(), 16);
     size->setCurrentText("0x1F");
-    pci->OnControlChanged(pci->FindNode(P::WindowId(0, P::IDC_W_SIZE))->ctrl);
+    pci->ControlWritten(pci->FindNode(P::WindowId(0, P::IDC_W_SIZE))->ctrl);
     EXPECT_EQ(pci->WindowItems(0).size(), 8u);
     size->setCurrentText("big");
     EXPECT_FALSE(pci->RebuildWindowLists(0));

@@ -1,6 +1,6 @@
 // SDRAM register derivation, the memory database and the controller module.
 #include "modules/memory_bus/CpmSDRAM.h"
-#include "modules/memory_bus/SdramCreateDlg.h"
+#include "modules/memory_bus/dialogs/SdramCreateDlg.h"
 #include "modules/memory_bus/SdramDatabase.h"
 #include "modules/system/CpmIPBI.h"
 #include "ProjectFixture.h"

@@ -1,7 +1,7 @@
 // ATA timing: clock counts and their limits, register packing, the calculator tables and
 // clock texts, the module's enables and warnings in a project, header round trips.
 #include "modules/network_storage/AtaTiming.h"
-#include "modules/network_storage/AtaTimingDlg.h"
+#include "modules/network_storage/dialogs/AtaTimingDlg.h"
 #include "modules/network_storage/CpmATA.h"
 #include "NetStoreFixture.h"
 #include "OrmixcfgRun.h"

@@ -3,7 +3,7 @@
 // packing and header round trips.
 #include "modules/network_storage/CpmETH.h"
 #include "modules/network_storage/CpmETH_FIFO.h"
-#include "modules/network_storage/PhyRegDlg.h"
+#include "modules/network_storage/dialogs/PhyRegDlg.h"
 #include "NetStoreFixture.h"
 #include "QtApp.h"
 #include "RealClocks.h"

@@ -123,10 +123,10 @@ TEST(PinGroupModes, GroupSwitchesEditThePortConfiguration)
         uint32_t bit;
     };
     const Case cases[] = {
-        {"GPIO_PSC3", CpmGPIO_PSC3::IDC_LP_CS6, 0x04000000},
-        {"GPIO_PSC3", CpmGPIO_PSC3::IDC_LP_CS7, 0x08000000},
-        {"GPIO_PSC6", CpmGPIO_PSC6::IDC_CLOCK_EXTERNAL, 0x00800000},
-        {"GPIO_USB", CpmGPIO_USB::IDC_SINGLE_ENDED, 0x00004000},
+        {"GPIO_PSC3", CpmGPIO_Group::IDC_LP_CS6, 0x04000000},
+        {"GPIO_PSC3", CpmGPIO_Group::IDC_LP_CS7, 0x08000000},
+        {"GPIO_PSC6", CpmGPIO_Group::IDC_CLOCK_EXTERNAL, 0x00800000},
+        {"GPIO_USB", CpmGPIO_Group::IDC_SINGLE_ENDED, 0x00004000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -142,7 +142,7 @@ TEST(PinGroupModes, GroupSwitchesEditThePortConfiguration)
     // The first radio of each pair stands for the cleared bit.
     CpmGPIO__pmBase* psc6 = p.Group("GPIO_PSC6");
     psc6->CreateForm(nullptr);
-    auto* internal = qobject_cast<QRadioButton*>(psc6->FindControl(CpmGPIO_PSC6::IDC_CLOCK_INTERNAL));
+    auto* internal = qobject_cast<QRadioButton*>(psc6->FindControl(CpmGPIO_Group::IDC_CLOCK_INTERNAL));
     ASSERT_NE(internal, nullptr);
     EXPECT_EQ(internal->text().toStdString(), "IrDA and USB 48MHz clock generated internally (pin can be GPIO)");
     p.Port() = 0x00800000;
@@ -214,7 +214,7 @@ TEST(PinRows, FormRedrawsCaptionAndMarkerWhenASwitchChanges)
     EXPECT_TRUE(marker->isHidden());
     EXPECT_EQ(marker->text().toStdString(), "n/a !");
 
-    qobject_cast<QCheckBox*>(psc3->FindControl(CpmGPIO_PSC3::IDC_LP_CS6))->click();
+    qobject_cast<QCheckBox*>(psc3->FindControl(CpmGPIO_Group::IDC_LP_CS6))->click();
     EXPECT_EQ(box->title().toStdString(), "PSC3_4: LP_CS6");
     EXPECT_FALSE(marker->isHidden());
 

@@ -1,8 +1,8 @@
 // The multiplexer: its queries, its pin info, the chip variants, the shared pin check, the
 // header round trip and the self-test of its forms.
-#include "controls/FormWidgets.h"
 #include "core/SelfTest.h"
 #include "core/SelfTestLog.h"
+#include "forms/FormNodes.h"
 #include "modules/pins/PinRow.h"
 #include "PinFixture.h"
 #include "QtApp.h"
@@ -380,9 +380,9 @@ TEST(HeaderRoundTrip, EveryGroupEditLandsInThePortConfigurationMacro)
     pick("GPIO_USB", 2);  // UART4/5: 2
     pick("GPIO_PSC6", 4); // UART6 / IrDA: 5
     pick("GPIO_ETH", 5);  // Ethernet 18-wire with MII: 5
-    click(p.Group("GPIO_PSC3"), CpmGPIO_PSC3::IDC_LP_CS6);
-    click(p.Group("GPIO_PSC6"), CpmGPIO_PSC6::IDC_CLOCK_EXTERNAL);
-    click(p.Group("GPIO_USB"), CpmGPIO_USB::IDC_SINGLE_ENDED);
+    click(p.Group("GPIO_PSC3"), CpmGPIO_Group::IDC_LP_CS6);
+    click(p.Group("GPIO_PSC6"), CpmGPIO_Group::IDC_CLOCK_EXTERNAL);
+    click(p.Group("GPIO_USB"), CpmGPIO_Group::IDC_SINGLE_ENDED);
     click(p.Gpio(), CpmGPIO::IDC_ALT_SPI);
     click(p.Group("GPIO_I2C"), ((CpmGPIO__pmBase::kRowIdBase + 0) << 16) | CPinRow::IDC_ENABLE);
     const uint32_t expect =

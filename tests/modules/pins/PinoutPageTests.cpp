@@ -197,7 +197,8 @@ struct PinoutWindow : ::testing::Test {
     {
         EXPECT_TRUE(frame->ShowModule(page, false));
         EXPECT_TRUE(WaitFor([&] { return page->PageFilled(); }));
-        return page->Page() && page->Page()->Engine() ? page->Page()->Engine()->Widget() : nullptr;
+        auto* view = dynamic_cast<CHtmlPage*>(page->Page());
+        return view && view->Engine() ? view->Engine()->Widget() : nullptr;
     }
     QRect InPane(QWidget* view) const
     {

@@ -62,9 +62,9 @@ TEST(CanTiming, FirstFailingRuleDecidesWithItsMessageAndField)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "P " << c.t.prescaler << " TSEG1 " << c.t.tseg1 << " TSEG2 " << c.t.tseg2
                                           << " SJW " << c.t.sjw << (c.t.extal ? " EXTAL" : ""));
-        const Rule r = CpmOSCAN::CheckTiming(c.t);
+        const Rule r = can::CheckTiming(c.t);
         EXPECT_EQ(r, c.rule);
-        EXPECT_STREQ(CpmOSCAN::RuleMessage(r), c.message);
+        EXPECT_STREQ(can::RuleMessage(r), c.message);
         EXPECT_EQ(CpmOSCAN::RuleField(r), c.field);
     }
 }
@@ -84,19 +84,19 @@ TEST(CanTiming, WantedRateFromText)
         {"125 kBaud", 0, 0},                                   // no IP bus clock to snap to
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(CpmOSCAN::WantedRate(c.text, c.clock), c.rate) << '"' << c.text << "\" at " << c.clock;
+        EXPECT_DOUBLE_EQ(can::WantedRate(c.text, c.clock), c.rate) << '"' << c.text << "\" at " << c.clock;
 }
 
 TEST(CanTiming, SearchAt66MHzFor125kBaud)
 {
-    const auto rows = CpmOSCAN::SearchTimings(66e6, CpmOSCAN::WantedRate("125 kBaud", 66e6), false);
+    const auto rows = can::SearchTimings(66e6, can::WantedRate("125 kBaud", 66e6), false);
     EXPECT_EQ(rows.size(), 50u);
     std::set<std::pair<int, int>> quanta;
     for (const auto& r : rows) {
         quanta.insert({r.v[1], r.v[0]});
         EXPECT_EQ(r.v[0] * r.v[1] * 125000, 66000000);
         EXPECT_EQ(r.v[2] + r.v[3] + 1, r.v[1]);
-        EXPECT_EQ(CpmOSCAN::CheckTiming({false, r.v[0], false, r.v[2], r.v[3], r.v[4]}), Rule::Valid);
+        EXPECT_EQ(can::CheckTiming({false, r.v[0], false, r.v[2], r.v[3], r.v[4]}), Rule::Valid);
     }
     EXPECT_EQ(quanta, (std::set<std::pair<int, int>>{{11, 48}, {12, 44}, {16, 33}, {22, 24}, {24, 22}}));
 }
@@ -187,11 +187,11 @@ TEST(CanTiming, WantedRatesAndSearchesAtTheRealClocks)
         const double ipbHz = static_cast<double>(c.ipb) * 1000000.0;
         for (const auto& r : rates) {
             const double wanted = part62::Wanted(r.number, r.unit, ipbHz);
-            EXPECT_DOUBLE_EQ(CpmOSCAN::WantedRate(r.text, ipbHz), wanted) << c.Name() << " " << r.text;
+            EXPECT_DOUBLE_EQ(can::WantedRate(r.text, ipbHz), wanted) << c.Name() << " " << r.text;
             // The IP bus clock and, as the EXTAL clock, the crystal itself.
             for (const auto& [mhz, extal] : {std::pair{c.ipb, false}, std::pair{c.ext, true}}) {
                 std::vector<std::array<int, 5>> rows;
-                for (const auto& row : CpmOSCAN::SearchTimings(static_cast<double>(mhz) * 1000000.0, wanted, extal))
+                for (const auto& row : can::SearchTimings(static_cast<double>(mhz) * 1000000.0, wanted, extal))
                     rows.push_back(row.v);
                 EXPECT_EQ(rows, part62::Search(mhz, wanted, extal))
                     << c.Name() << " " << r.text << (extal ? " EXTAL" : " IPB");
@@ -202,15 +202,15 @@ TEST(CanTiming, WantedRatesAndSearchesAtTheRealClocks)
 
 TEST(CanTiming, SearchFindsNothingWhereNothingFits)
 {
-    EXPECT_TRUE(CpmOSCAN::SearchTimings(66e6, 1e9, false).empty());      // faster than any bit
-    EXPECT_TRUE(CpmOSCAN::SearchTimings(66e6, 0, false).empty());
-    EXPECT_TRUE(CpmOSCAN::SearchTimings(0, 125000, false).empty());      // no clock
-    EXPECT_TRUE(CpmOSCAN::SearchTimings(66e6, 1e-300, false).empty());   // prescaler far beyond 64
-    EXPECT_TRUE(CpmOSCAN::SearchTimings(66e6, 123457, false).empty());   // no whole divider
+    EXPECT_TRUE(can::SearchTimings(66e6, 1e9, false).empty());      // faster than any bit
+    EXPECT_TRUE(can::SearchTimings(66e6, 0, false).empty());
+    EXPECT_TRUE(can::SearchTimings(0, 125000, false).empty());      // no clock
+    EXPECT_TRUE(can::SearchTimings(66e6, 1e-300, false).empty());   // prescaler far beyond 64
+    EXPECT_TRUE(can::SearchTimings(66e6, 123457, false).empty());   // no whole divider
 
     // With the EXTAL clock neither a prescaler of 1 nor a TSEG2 of 8 is allowed.
-    const auto plain = CpmOSCAN::SearchTimings(24e6, 1e6, false);
-    const auto extal = CpmOSCAN::SearchTimings(24e6, 1e6, true);
+    const auto plain = can::SearchTimings(24e6, 1e6, false);
+    const auto extal = can::SearchTimings(24e6, 1e6, true);
     auto has = [](const auto& rows, auto pred) { return std::any_of(rows.begin(), rows.end(), pred); };
     EXPECT_TRUE(has(plain, [](const auto& r) { return r.v[0] == 1; }));
     EXPECT_TRUE(has(plain, [](const auto& r) { return r.v[3] == 8; }));
@@ -244,7 +244,7 @@ TEST(CanController, CalculateParametersPicksAndAppliesARow)
     const Timing t = can->CurrentTiming();
     EXPECT_EQ(t.prescaler, 33);
     EXPECT_EQ(t.tseg1 + t.tseg2 + 1, 16);
-    EXPECT_EQ(CpmOSCAN::CheckTiming(t), Rule::Valid);
+    EXPECT_EQ(can::CheckTiming(t), Rule::Valid);
 
     // Sorting keeps the chosen row selected.
     can->SortTimingRows(4);

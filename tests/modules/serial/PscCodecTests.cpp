@@ -149,13 +149,13 @@ TEST(PscCodec, CodecModeListAndSpiMaster)
         psc->Reg(CpmPSC::SICR).value = c.sicr;
         psc->UpdateControlStates();
         psc->Reg(CpmPSC::SICR).value |= 0x0000C000;
-        psc->OnControlChanged(&Codec(*psc).CodecModeCtrl());
+        psc->ControlWritten(&Codec(*psc).CodecModeCtrl());
         EXPECT_EQ(psc->Reg(CpmPSC::SICR).value, c.after) << std::hex << c.sicr;
     }
     // 8-bit offers the slave, which clears bit 8.
     EXPECT_EQ(Codec(*psc).CodecModeCtrl().Items().size(), 3u);
     psc->Reg(CpmPSC::SICR).value = (psc->Reg(CpmPSC::SICR).value & ~0x0000C000u) | 0x00008000u;
-    psc->OnControlChanged(&Codec(*psc).CodecModeCtrl());
+    psc->ControlWritten(&Codec(*psc).CodecModeCtrl());
     EXPECT_EQ(psc->Reg(CpmPSC::SICR).value & 0x00800000u, 0u);
     psc->UpdateControlStates();
     EXPECT_TRUE(psc->IsControlShown(Codec(*psc).FullId(CPscCodecPage::IDC_SPI_RATE)));

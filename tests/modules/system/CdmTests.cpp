@@ -118,7 +118,7 @@ struct Project {
 std::set<int> ActiveWarnings(const Inputs& in, bool quorixB)
 {
     std::set<int> ids;
-    for (const auto& w : CpmCDM::ClockWarnings(CpmCDM::Compute(in), quorixB))
+    for (const auto& w : cdm::ClockWarnings(cdm::Compute(in), quorixB))
         if (w.active)
             ids.insert(w.id);
     return ids;
@@ -191,7 +191,7 @@ TEST(CdmChain, TableOfCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CpmCDM::Clocks k = CpmCDM::Compute(c.in);
+        const CpmCDM::Clocks k = cdm::Compute(c.in);
         EXPECT_FLOAT_EQ(k.fvco, c.fvco);
         EXPECT_FLOAT_EQ(k.fsystem, c.fsys);
         EXPECT_FLOAT_EQ(k.xlb, c.xlb);
@@ -225,21 +225,21 @@ TEST(CdmChain, TheRealCrystalsAsTheHeaderGivesThem)
 
 TEST(CdmChain, CorePllTableMapsEveryValueAndWritesTheLowest)
 {
-    const auto& texts = CpmCDM::CoreChoiceTexts();
-    EXPECT_STREQ(texts[static_cast<size_t>(CpmCDM::CoreChoice(0x13))], "Core PLL bypassed");
-    EXPECT_EQ(CpmCDM::CoreConfig(16), 0x03u);
-    EXPECT_EQ(CpmCDM::CoreConfig(17), 0x0Fu);
-    EXPECT_EQ(CpmCDM::CoreConfig(18), 0x00u);
-    EXPECT_EQ(CpmCDM::CoreConfig(19), 0x15u);
-    EXPECT_EQ(CpmCDM::CoreConfig(4), 0x08u);
+    const auto& texts = cdm::CoreChoiceTexts();
+    EXPECT_STREQ(texts[static_cast<size_t>(cdm::CoreChoice(0x13))], "Core PLL bypassed");
+    EXPECT_EQ(cdm::CoreConfig(16), 0x03u);
+    EXPECT_EQ(cdm::CoreConfig(17), 0x0Fu);
+    EXPECT_EQ(cdm::CoreConfig(18), 0x00u);
+    EXPECT_EQ(cdm::CoreConfig(19), 0x15u);
+    EXPECT_EQ(cdm::CoreConfig(4), 0x08u);
     int perChoice[CpmCDM::kCoreChoices] = {};
     for (uint32_t v = 0; v < 32; ++v) {
-        const int c = CpmCDM::CoreChoice(v);
+        const int c = cdm::CoreChoice(v);
         ASSERT_GE(c, 0);
         ASSERT_LT(c, CpmCDM::kCoreChoices);
         ++perChoice[c];
-        EXPECT_LE(CpmCDM::CoreConfig(c), v);
-        EXPECT_EQ(CpmCDM::CoreChoice(CpmCDM::CoreConfig(c)), c);
+        EXPECT_LE(cdm::CoreConfig(c), v);
+        EXPECT_EQ(cdm::CoreChoice(cdm::CoreConfig(c)), c);
     }
     EXPECT_EQ(perChoice[18], 5);
     EXPECT_EQ(perChoice[19], 7);
@@ -289,10 +289,10 @@ TEST(CdmWarnings, RaisedOnlyAboveTheirLimits)
 
 TEST(CdmWarnings, TextsPerVariant)
 {
-    const auto w = CpmCDM::ClockWarnings(CpmCDM::Compute(With(31.25f, 0xC0A)), false);
+    const auto w = cdm::ClockWarnings(cdm::Compute(With(31.25f, 0xC0A)), false);
     ASSERT_EQ(w.size(), 6u);
     EXPECT_EQ(w[2].text, "Halyon Core Clock frequency should be kept below 400 MHz (see Quorix Hardware Specification)");
-    const auto b = CpmCDM::ClockWarnings(CpmCDM::Compute(With(33.375f, 0xC0A)), true);
+    const auto b = cdm::ClockWarnings(cdm::Compute(With(33.375f, 0xC0A)), true);
     EXPECT_EQ(b[2].text, "Halyon Core Clock frequency should be kept below 533 MHz (see QuorixB Hardware Specification)");
     EXPECT_EQ(b[0].text, "System PLL Output Clock frequency (FVCO) should be kept between 250 and 800 MHz");
     EXPECT_EQ(b[3].text, "Halyon Core PLL Output Clock frequency should be kept between 400 and 1200 MHz (see Quorix "

@@ -69,14 +69,14 @@ TEST(Startup, GpioIsLockedWhileAtaOrFecNeedsIt)
 
     s->CreateForm(nullptr);
     s->BoxCtrl(CpmSTARTUP::IDC_GPIO).SetChecked(true);
-    s->OnControlChanged(&s->BoxCtrl(CpmSTARTUP::IDC_GPIO));
+    s->ControlWritten(&s->BoxCtrl(CpmSTARTUP::IDC_GPIO));
     EXPECT_TRUE(s->IsControlEnabled(CpmSTARTUP::IDC_ATA));
     s->BoxCtrl(CpmSTARTUP::IDC_ATA).SetChecked(true);
-    s->OnControlChanged(&s->BoxCtrl(CpmSTARTUP::IDC_ATA));
+    s->ControlWritten(&s->BoxCtrl(CpmSTARTUP::IDC_ATA));
     EXPECT_TRUE(s->BoxCtrl(CpmSTARTUP::IDC_GPIO).IsChecked());
     EXPECT_FALSE(s->IsControlEnabled(CpmSTARTUP::IDC_GPIO));
     s->BoxCtrl(CpmSTARTUP::IDC_ATA).SetChecked(false);
-    s->OnControlChanged(&s->BoxCtrl(CpmSTARTUP::IDC_ATA));
+    s->ControlWritten(&s->BoxCtrl(CpmSTARTUP::IDC_ATA));
     EXPECT_TRUE(s->IsControlEnabled(CpmSTARTUP::IDC_GPIO));
     s->DestroyForm();
 }

@@ -1,4 +1,4 @@
-#include "modules/memory_bus/SdramCreateDlg.h"
+#include "modules/memory_bus/dialogs/SdramCreateDlg.h"
 
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"

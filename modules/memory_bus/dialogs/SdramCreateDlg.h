@@ -19,14 +19,6 @@ class QRadioButton;
 class QSpinBox;
 class QWidget;
 
-struct SdramCreateRequest {
-    std::string name = "New Configuration";
-    std::string part = "DEVICEID";
-    bool ddr = false;
-    int rows = 4096;
-    std::vector<SdramSpeedRecord> records = std::vector<SdramSpeedRecord>(1); // one record of defaults
-};
-
 // The first record whose registers cannot be derived (its index, and the failed derivation in
 // out), or -1 when every record derives.
 int FirstUnderivableRecord(const SdramCreateRequest& request, bool quorixB, SdramDerivation* out = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // The clock tree page's drawing, as the page's module sees it: a view made inside the form that
-// shows a graph and reports what the user asks for. The widgets are in ClockTreeCanvas.h.
+// shows a graph and reports what the user asks for. The widgets are the editor's
+// (controls/ClockTreeCanvas.h), which installs its maker with the widget forms.
 #include "core/ClockGraph.h"
 
 #include <functional>
@@ -28,9 +29,8 @@ public:
     virtual QWidget* Widget() = 0;
 };
 
-// Makes the view as the last item of parent's layout; it lives as long as parent.
-IClockTreeView* CreateClockTreeView(QWidget* parent, ClockTreeViewHooks hooks);
-
-// The file "Save as SVG..." writes: the file dialog, replaceable where no dialog may open (empty:
-// cancelled).
-void SetSvgFileChooser(std::function<std::string(QWidget* parent, const std::string& suggested)> chooser);
+// Makes the view as the last item of parent's layout; it lives as long as parent. None without
+// the widget side (batch runs).
+using ClockTreeViewMaker = IClockTreeView* (*)(QWidget* parent, ClockTreeViewHooks hooks);
+void SetClockTreeViewMaker(ClockTreeViewMaker maker);
+IClockTreeView* MakeClockTreeView(QWidget* parent, ClockTreeViewHooks hooks);

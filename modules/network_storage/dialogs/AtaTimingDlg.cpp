@@ -1,4 +1,4 @@
-#include "modules/network_storage/AtaTimingDlg.h"
+#include "modules/network_storage/dialogs/AtaTimingDlg.h"
 
 #include "controls/Colors.h"
 

@@ -1,4 +1,4 @@
-#include "modules/network_storage/PhyRegDlg.h"
+#include "modules/network_storage/dialogs/PhyRegDlg.h"
 
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
