@@ -51,6 +51,11 @@ int RunReprocess(const CommandLine& cl)
     return 0;
 }
 
+CProjDoc& DocumentToRead()
+{
+    return *new CProjDoc; // left to the end of the program on purpose
+}
+
 bool OpenToRead(CProjDoc& doc, const std::string& path)
 {
     PrepareDoc(doc);
@@ -63,7 +68,7 @@ bool OpenToRead(CProjDoc& doc, const std::string& path)
 
 int RunCheck(const CommandLine& cl)
 {
-    CProjDoc doc;
+    CProjDoc& doc = DocumentToRead();
     if (!OpenToRead(doc, cl.projectPath))
         return 2;
 

@@ -49,7 +49,7 @@ QJsonObject Json(const Derivation& d)
 
 int RunReport(const CommandLine& cl)
 {
-    CProjDoc doc;
+    CProjDoc& doc = DocumentToRead();
     if (!OpenToRead(doc, cl.projectPath))
         return 2;
     if (!cl.htmlPath.empty()) {
@@ -135,7 +135,7 @@ int RunReport(const CommandLine& cl)
 
 int RunClockTree(const CommandLine& cl)
 {
-    CProjDoc doc;
+    CProjDoc& doc = DocumentToRead();
     if (!OpenToRead(doc, cl.projectPath))
         return 2;
     const ClockGraph graph = BuildClockGraph(doc, cl.allWarnings);
@@ -154,7 +154,7 @@ int RunClockTree(const CommandLine& cl)
 
 int RunDiff(const CommandLine& cl)
 {
-    CProjDoc doc;
+    CProjDoc& doc = DocumentToRead();
     doc.SetProgramFolder(DataFolder());
     // Nothing is written: no lock, so it works beside an open editor.
     doc.SetSecondary(true);

@@ -27,7 +27,7 @@ void PrintJson(const QJsonObject& root)
 
 int RunSettings(const CommandLine& cl)
 {
-    CProjDoc doc;
+    CProjDoc& doc = DocumentToRead();
     if (!OpenToRead(doc, cl.projectPath))
         return 2;
     const SettingsList list = CollectSettings(doc);
@@ -64,7 +64,8 @@ int RunCompare(const CommandLine& cl)
         std::fprintf(stderr, "ormixcfg: --compare takes two projects or headers, the older first\n");
         return 2;
     }
-    CProjDoc before, after;
+    CProjDoc& before = DocumentToRead();
+    CProjDoc& after = DocumentToRead();
     for (auto [doc, path] : {std::pair{&before, cl.paths[0]}, std::pair{&after, cl.paths[1]}})
         if (!OpenToRead(*doc, path)) {
             std::fprintf(stderr, "ormixcfg: %s could not be opened\n", path.c_str());
