@@ -30,7 +30,12 @@ void PrepareDoc(CProjDoc& doc)
 
 int RunReprocess(const CommandLine& cl)
 {
-    CProjDoc doc;
+    // Like a reading run's, the document goes with the program; only its lock is given up.
+    CProjDoc& doc = *new CProjDoc;
+    struct LockGoes {
+        CProjDoc& doc;
+        ~LockGoes() { doc.ReleaseLock(); }
+    } lockGoes{doc};
     PrepareDoc(doc);
     doc.SetReprocess(true);
     if (!doc.OpenProject(cl.projectPath)) {
@@ -47,7 +52,6 @@ int RunReprocess(const CommandLine& cl)
         return 1;
     }
     std::fprintf(stderr, "ormixcfg: regenerated %s\n", doc.GetPathName().c_str());
-    doc.CloseProject();
     return 0;
 }
 

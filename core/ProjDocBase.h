@@ -132,6 +132,9 @@ public:
     // Save (path empty: the project's own), Save As (replace) or Save Copy As (!replace).
     bool DoSave(const std::string& path, bool replace);
     void CloseProject();
+    // Gives up the lock and nothing else, for a run that ends the program right after (its
+    // modules go with the program rather than one by one).
+    void ReleaseLock() { m_lock.Release(); }
     bool IsModified() const;
     // Opened from a folder we may not write: no lock, and only Save As and Save Copy As save.
     bool IsReadOnly() const { return m_readOnly; }
