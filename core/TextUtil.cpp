@@ -192,8 +192,8 @@ double ParseLeadingDouble(std::string_view s)
 
 namespace {
 
-// The precision of a plain "%.<n>f" format; -1 for any other format.
-int FixedPrecision(const char* fmt)
+// The precision of a plain "%.<n>f" or "%.<n>g" format and its form; -1 for any other format.
+int SimplePrecision(const char* fmt, std::chars_format& form)
 {
     if (fmt[0] != '%' || fmt[1] != '.' || !std::isdigit(static_cast<unsigned char>(fmt[2])))
         return -1;
@@ -201,18 +201,22 @@ int FixedPrecision(const char* fmt)
     const char* p = fmt + 2;
     for (; std::isdigit(static_cast<unsigned char>(*p)) && n < 100; ++p)
         n = n * 10 + (*p - '0');
-    return p[0] == 'f' && p[1] == '\0' ? n : -1;
+    if (p[1] != '\0' || (p[0] != 'f' && p[0] != 'g'))
+        return -1;
+    form = p[0] == 'f' ? std::chars_format::fixed : std::chars_format::general;
+    return n;
 }
 
 } // namespace
 
 std::string FormatDouble(double v, const char* fmt)
 {
-    // The common "%.<n>f" without printf, which costs most of a validation's computed texts:
-    // to_chars gives the same digits (both round exactly) and always a '.'.
-    if (const int precision = FixedPrecision(fmt); precision >= 0 && std::isfinite(v)) {
+    // The common "%.<n>f" and "%.<n>g" without printf, which cost most of a validation's computed
+    // texts: to_chars gives the same digits (both round exactly) and always a '.'.
+    std::chars_format form{};
+    if (const int precision = SimplePrecision(fmt, form); precision >= 0 && std::isfinite(v)) {
         char buf[400];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, precision);
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, form, precision);
         if (r.ec == std::errc())
             return std::string(buf, r.ptr);
     }

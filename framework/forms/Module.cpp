@@ -663,7 +663,8 @@ std::string CModule::MakeLink(const std::string& caption, unsigned controlId, co
 
 std::string ControlLinkAddress(const std::string& name, const std::string& kind, int controlId)
 {
-    return StrFormat("ormix:%s/%s/%d", name.c_str(), kind.c_str(), controlId);
+    // Joined by hand: validations make many of these for their derivations.
+    return "ormix:" + name + "/" + kind + "/" + std::to_string(controlId);
 }
 
 bool LinkAddress::Parse(const std::string& address, LinkAddress& out)

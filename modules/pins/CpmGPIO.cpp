@@ -347,13 +347,18 @@ bool CpmGPIO::CheckModulePins(const PinRequirement* requirement, std::string& me
     int ownModes = 0;
     std::string firstText, found;
     bool haveFound = false;
+    // A mode's text (a link) is made only where the message may name it: the first mode, and
+    // the set ones. Making it for every mode of every module was a fifth of a validation.
     for (; i < r.size() && r[i] != PIN_SEPARATOR && r[i] != PIN_END; ++i) {
+        const bool first = ownModes++ == 0;
         std::string t;
-        const bool set = IsPinModeSet(r[i], &t, true);
-        if (ownModes++ == 0)
+        const bool set = IsPinModeSet(r[i], first ? &t : nullptr, true);
+        if (first)
             firstText = t;
         if (!set)
             continue;
+        if (!first)
+            IsPinModeSet(r[i], &t, true);
         if (haveFound) {
             message = StrFormat("Error: More GPIO multiplexers are configured for this module (%s and %s)", found.c_str(),
                                 t.c_str());
@@ -366,7 +371,8 @@ bool CpmGPIO::CheckModulePins(const PinRequirement* requirement, std::string& me
     if (dedicated) {
         for (++i; i < r.size() && r[i] != PIN_END; ++i) {
             std::string t;
-            if (IsPinModeSet(r[i], &t, true)) {
+            if (IsPinModeSet(r[i], nullptr, true)) {
+                IsPinModeSet(r[i], &t, true);
                 message = "Warning: Module pins are stolen by GPIO pin-port multiplexer " + t;
                 return false;
             }

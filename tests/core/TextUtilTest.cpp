@@ -1,4 +1,5 @@
-// Number texts: the fast "%.<n>f" path of FormatDouble gives printf's digits to the last one.
+// Number texts: the fast "%.<n>f" and "%.<n>g" paths of FormatDouble give printf's digits to
+// the last one.
 #include "core/TextUtil.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,10 @@ std::string Printf(double v, const char* fmt)
 
 } // namespace
 
-TEST(FormatDouble, FixedFormatsGivePrintfDigits)
+TEST(FormatDouble, FixedAndGeneralFormatsGivePrintfDigits)
 {
-    const char* const formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.6f", "%.12f"};
+    const char* const formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.6f", "%.12f",
+                                   "%.1g", "%.6g", "%.17g"};
     // Ties in binary (0.125, 2.5), values just off them, clock rates as boards have them, signs,
     // the very small and the very large.
     std::vector<double> values = {0.0,       -0.0,        0.5,         1.5,        2.5,        0.125,
