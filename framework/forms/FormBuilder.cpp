@@ -13,6 +13,7 @@ std::string FormBuilder::CaptionOf(const std::string& label)
 {
     // The accelerator marks of a dialog text are not part of the caption ("&&" is a plain "&").
     std::string c;
+    c.reserve(label.size());
     for (size_t i = 0; i < label.size(); ++i) {
         if (label[i] == '&') {
             if (i + 1 < label.size() && label[i + 1] == '&')
