@@ -4,6 +4,7 @@
 # to its main window mapped on Xvfb, the first HTML page of a session, and bench_forms.
 # Usage: bench/side-by-side.sh <build before> <build after> [runs]
 # Needs hyperfine, Xvfb, xwininfo and python3; map_wait is taken from the "after" build.
+# Times include starting each process from python (the same for every command).
 set -euo pipefail
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
@@ -44,14 +45,31 @@ EOF
 
 echo "== machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%F %H:%M') UTC"
 
-echo "== --check and /reprocess against gcc -E -dM (tmpfs)"
-hyperfine -N -i --warmup 3 --runs "$runs" --export-json "$scratch/batch.json" \
-  -n "gcc -E -dM" "gcc -E -dM -x c $scratch/before/$header -o /dev/null" \
-  -n "before --check" "$before/bin/ormixcfg --check $scratch/before" \
-  -n "after --check" "$after/bin/ormixcfg --check $scratch/after" \
-  -n "before /reprocess" "$before/bin/ormixcfg /reprocess $scratch/before" \
-  -n "after /reprocess" "$after/bin/ormixcfg /reprocess $scratch/after" >/dev/null
-median "$scratch/batch.json"
+echo "== --check and /reprocess against gcc -E -dM (tmpfs; rounds of one run of each, in turn)"
+# Interleaved, so that the load of a shared machine falls on every command alike; the ratio is
+# taken within each round, then its median.
+python3 - "$runs" "$before" "$after" "$scratch" "$header" <<'PY'
+import statistics, subprocess, sys, time
+runs, before, after, scratch, header = int(sys.argv[1]), *sys.argv[2:]
+cmds = {
+    "gcc -E -dM": ["gcc", "-E", "-dM", "-x", "c", f"{scratch}/before/{header}", "-o", "/dev/null"],
+    "before --check": [f"{before}/bin/ormixcfg", "--check", f"{scratch}/before"],
+    "after --check": [f"{after}/bin/ormixcfg", "--check", f"{scratch}/after"],
+    "before /reprocess": [f"{before}/bin/ormixcfg", "/reprocess", f"{scratch}/before"],
+    "after /reprocess": [f"{after}/bin/ormixcfg", "/reprocess", f"{scratch}/after"],
+}
+times = {k: [] for k in cmds}
+for i in range(runs + 3):
+    for name, cmd in cmds.items():
+        t = time.perf_counter()
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if i >= 3:  # three warm-up rounds
+            times[name].append((time.perf_counter() - t) * 1000)
+for name, v in times.items():
+    ratio = "" if name.startswith("gcc") else \
+        f", {statistics.median(a / b for a, b in zip(v, times['gcc -E -dM'])):.2f}x gcc (median of the rounds' ratios)"
+    print(f"{name}: median {statistics.median(v):.1f} ms, min {min(v):.1f} ms{ratio}, {len(v)} rounds")
+PY
 
 echo "== start to main window mapped (Xvfb, no window manager)"
 for n in $(seq 90 130); do
