@@ -5,7 +5,7 @@ EXAMPLE := examples/fennick
 # CI builds with warnings as errors (.ci/run sets CI).
 CMAKE_FLAGS ?= $(if $(CI),-DORMIX_WERROR=ON)
 
-.PHONY: all deps configure build run test expected package install clean
+.PHONY: all deps configure build run test sanitize expected package install clean
 
 all: build
 
@@ -24,6 +24,15 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of
+# its own (leak detection on); not part of `make test`, see docs/developing.md.
+SANITIZE_DIR ?= build-sanitize
+sanitize: deps
+	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DORMIX_SANITIZE=ON -DORMIX_BENCH=OFF; fi
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
 # Rewrites the batch modes' expected outputs (tests/app/expected) after an intended change.
 expected: build
 	cd $(BUILD_DIR) && ORMIX_UPDATE_EXPECTED=1 ctest -R '^ExpectedOutput\.'
@@ -38,4 +47,4 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -15,6 +15,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,7 +32,7 @@ void PrepareDoc(CProjDoc& doc)
 int RunReprocess(const CommandLine& cl)
 {
     // Like a reading run's, the document goes with the program; only its lock is given up.
-    CProjDoc& doc = *new CProjDoc;
+    CProjDoc& doc = DocumentToRead();
     struct LockGoes {
         CProjDoc& doc;
         ~LockGoes() { doc.ReleaseLock(); }
@@ -57,7 +58,13 @@ int RunReprocess(const CommandLine& cl)
 
 CProjDoc& DocumentToRead()
 {
-    return *new CProjDoc; // left to the end of the program on purpose
+    // Held from a static table, so that leak checkers see it kept, not lost.
+    static CProjDoc* kept[4];
+    static size_t count = 0;
+    auto* doc = new CProjDoc;
+    if (count < std::size(kept))
+        kept[count++] = doc;
+    return *doc;
 }
 
 bool OpenToRead(CProjDoc& doc, const std::string& path)

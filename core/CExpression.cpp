@@ -60,6 +60,10 @@ CConstant Convert(const CConstant& c, int width, bool isUnsigned)
     return Make(v, isUnsigned, width);
 }
 
+// Parentheses, unary operators and conditionals nested deeper than any real header has (C
+// promises 63 parentheses) make the text no value, so a hostile one cannot overflow the stack.
+constexpr int kMaxNesting = 256;
+
 class Parser {
 public:
     explicit Parser(std::string_view s) : m_s(s) {}
@@ -75,6 +79,20 @@ public:
 private:
     std::string_view m_s;
     size_t m_pos = 0;
+    int m_depth = 0;
+
+    // Counts one level of nesting for as long as it lives.
+    class Nested {
+    public:
+        explicit Nested(int& depth) : m_depth(depth) { ++m_depth; }
+        ~Nested() { --m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        bool TooDeep() const { return m_depth > kMaxNesting; }
+
+    private:
+        int& m_depth;
+    };
 
     void Skip()
     {
@@ -118,6 +136,9 @@ private:
             return false;
         if (!Accept("?"))
             return true;
+        const Nested level(m_depth); // a ? b : c ? d : ... nests to the right
+        if (level.TooDeep())
+            return false;
         const bool cond = !IsZero(out);
         CConstant a, b;
         if (!Conditional(a, eval && cond) || !Accept(":") || !Conditional(b, eval && !cond))
@@ -298,6 +319,9 @@ private:
 
     bool Unary(CConstant& out, bool eval)
     {
+        const Nested level(m_depth);
+        if (level.TooDeep())
+            return false;
         Skip();
         if (AcceptOnly("+", "+=")) {
             return Unary(out, eval);

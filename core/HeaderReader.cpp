@@ -5,6 +5,7 @@
 #include "core/HeaderWriter.h"
 #include "core/ModuleBase.h"
 #include "core/ProjDocBase.h"
+#include "core/SafeFile.h"
 #include "core/TextUtil.h"
 #include "core/UserInteraction.h"
 
@@ -461,9 +462,11 @@ bool ReadHeader(CProjDocBase& doc)
     std::string bytes;
     doc.Macros().Clear();
     if (!ReadWholeFile(doc.GetPathName(), bytes)) {
-        int err = errno;
-        ShowMessage(StrFormat("Cannot open file %s.\n%s", doc.GetPathName().c_str(), std::strerror(err)),
-                    MsgIcon::Error);
+        const int err = errno;
+        std::string why = UnreadableReason(doc.GetPathName());
+        if (why.empty())
+            why = std::strerror(err);
+        ShowMessage(StrFormat("Cannot open file %s.\n%s", doc.GetPathName().c_str(), why.c_str()), MsgIcon::Error);
         return false;
     }
     ParseHeaderText(bytes, doc.Macros());

@@ -125,7 +125,12 @@ LockFile::Result LockFile::Claim(const std::string& headerPath, unsigned* ownerP
         }
         std::string text = ormix::StrFormat("%u\n", static_cast<unsigned>(getpid()));
         if (ftruncate(fd, 0) != 0 || pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+            // A full disk: no empty lock file stays behind. It is ours (we hold its lock and
+            // checked its name above), so removing it cannot take anyone else's.
+            const int err = errno;
+            ::unlink(path.c_str());
             ::close(fd);
+            errno = err;
             return Result::Error;
         }
         fsync(fd);

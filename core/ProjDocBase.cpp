@@ -30,16 +30,20 @@ std::string CProjDocBase::LocateHeader(const std::string& pathIn)
 {
     std::error_code ec;
     fs::path p = pathIn.empty() ? fs::current_path(ec) : fs::path(pathIn);
+    const auto present = [&ec](const fs::path& f) { return fs::exists(fs::symlink_status(f, ec)); };
     if (fs::is_directory(p, ec)) {
-        fs::path h = p / "ApplicationConfig" / "appconfig.h";
-        if (fs::is_regular_file(h, ec))
-            return fs::absolute(h, ec).lexically_normal().string();
-        h = p / "appconfig.h";
-        if (fs::is_regular_file(h, ec))
-            return fs::absolute(h, ec).lexically_normal().string();
+        const fs::path candidates[] = {p / "ApplicationConfig" / "appconfig.h", p / "appconfig.h"};
+        for (const fs::path& h : candidates)
+            if (fs::is_regular_file(h, ec))
+                return fs::absolute(h, ec).lexically_normal().string();
+        // Something that is no header (a folder, a FIFO, a broken link) is named in the refusal
+        // rather than reported as missing.
+        for (const fs::path& h : candidates)
+            if (present(h))
+                return fs::absolute(h, ec).lexically_normal().string();
         return {};
     }
-    if (fs::exists(p, ec) && !fs::is_directory(p, ec))
+    if (present(p))
         return fs::absolute(p, ec).lexically_normal().string();
     return {};
 }
@@ -162,8 +166,15 @@ bool CProjDocBase::OpenProject(const std::string& path)
 {
     const std::string header = LocateHeader(path);
     if (header.empty()) {
-        ShowMessage(StrFormat("File not found %s", path.empty() ? fs::current_path().string().c_str() : path.c_str()),
-                    MsgIcon::Error);
+        std::error_code ec; // the current folder may be gone
+        const std::string named = path.empty() ? fs::current_path(ec).string() : path;
+        ShowMessage(StrFormat("File not found %s", named.c_str()), MsgIcon::Error);
+        return false;
+    }
+    // Before any lock or read: a FIFO would block both, a folder or device has no header.
+    const std::string unreadable = UnreadableReason(header);
+    if (!unreadable.empty()) {
+        ShowMessage(StrFormat("Cannot open file %s.\n%s", header.c_str(), unreadable.c_str()), MsgIcon::Error);
         return false;
     }
     m_modifiedFlag = true;
@@ -259,9 +270,9 @@ bool CProjDocBase::SaveProject(const std::string& path)
 
 bool CProjDocBase::DoSave(const std::string& pathIn, bool replace)
 {
-    std::string path = pathIn.empty() ? m_path : fs::absolute(pathIn).lexically_normal().string();
-    const bool samePath = path == m_path;
     std::error_code ec;
+    std::string path = pathIn.empty() ? m_path : fs::absolute(pathIn, ec).lexically_normal().string();
+    const bool samePath = path == m_path;
     const bool existed = fs::exists(path, ec);
 
     if (!samePath) {

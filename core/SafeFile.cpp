@@ -200,20 +200,41 @@ bool OverwriteInPlace(const std::string& path, const std::string& data, int& err
     return ok;
 }
 
-bool ReadRegularFile(const std::string& path, std::string& data, int& err)
+namespace {
+
+// The kind of a file that is not a regular one, for a message.
+std::string NotRegularText(mode_t mode)
 {
-    data.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    if (S_ISFIFO(mode))
+        return "It is a named pipe (FIFO), not a regular file.";
+    if (S_ISSOCK(mode))
+        return "It is a socket, not a regular file.";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "It is a device, not a regular file.";
+    return "It is not a regular file.";
+}
+
+// Opening never blocks (a FIFO) and reading stops at anything but a regular file.
+bool ReadOpened(int fd, std::string& data, int& err)
+{
     if (fd < 0) {
         err = errno;
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        err = errno;
         ::close(fd);
-        err = EINVAL;
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -231,6 +252,35 @@ bool ReadRegularFile(const std::string& path, std::string& data, int& err)
     ::close(fd);
     err = 0;
     return true;
+}
+
+} // namespace
+
+bool ReadRegularFile(const std::string& path, std::string& data, int& err)
+{
+    data.clear();
+    return ReadOpened(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), data, err);
+}
+
+bool ReadFileFollowingLinks(const std::string& path, std::string& data, int& err)
+{
+    data.clear();
+    return ReadOpened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), data, err);
+}
+
+std::string UnreadableReason(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::strerror(errno);
+    // Only a regular file is opened: opening a device may do something.
+    if (!S_ISREG(st.st_mode))
+        return NotRegularText(st.st_mode);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return {};
 }
 
 int RemoveLeftovers(const std::string& path)

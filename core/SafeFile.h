@@ -39,8 +39,15 @@ bool WriteExportFile(const std::string& path, const std::string& data, std::stri
 // Writes data over an existing regular file, keeping its inode (so its other hard links see it).
 bool OverwriteInPlace(const std::string& path, const std::string& data, int& err);
 
-// Reads a regular file without following a link at its path.
+// Reads a regular file without following a link at its path. Anything else (a FIFO, a folder,
+// a device) is refused at once, never waited on: err EISDIR for a folder, EINVAL otherwise.
 bool ReadRegularFile(const std::string& path, std::string& data, int& err);
+// The same through links (data files, a header that is a link).
+bool ReadFileFollowingLinks(const std::string& path, std::string& data, int& err);
+
+// Why path, links followed, cannot be read as a regular file ("Is a directory", "It is a named
+// pipe (FIFO), ...", the system's text for a missing or unreadable file); empty when it can.
+std::string UnreadableReason(const std::string& path);
 
 // Removes the temporary files that interrupted replacements of path left beside it: only
 // regular files of our own naming and owner that no live process holds. Returns how many.

@@ -6,9 +6,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cerrno>
 #include <cstdarg>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -141,19 +140,35 @@ void SettingsFile::Clear()
     m_index.clear();
 }
 
-bool SettingsFile::Load(const std::string& path)
+bool SettingsFile::Load(const std::string& path, int* err)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Never an exception, never a wait: a folder, a FIFO or an unreadable file is a false.
+    std::string bytes;
+    if (!ormix::ReadWholeFile(path, bytes)) {
+        if (err)
+            *err = errno;
         return false;
-    ReadAll(in);
+    }
+    ReadText(std::move(bytes));
     m_path = path;
     return true;
 }
 
 void SettingsFile::ReadAll(std::istream& in)
 {
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    try {
+        char buf[65536];
+        while (in.read(buf, sizeof buf) || in.gcount() > 0)
+            bytes.append(buf, static_cast<size_t>(in.gcount()));
+    } catch (const std::ios_base::failure&) {
+        // A read error ends the reading with what came before it.
+    }
+    ReadText(std::move(bytes));
+}
+
+void SettingsFile::ReadText(std::string bytes)
+{
     m_bom = ormix::StripBom(bytes);
     m_lineBreak = ormix::DetectLineBreak(bytes);
     m_encoding = ormix::IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Latin1;

@@ -36,7 +36,9 @@ private:
 class SettingsFile {
 public:
     void Clear();
-    bool Load(const std::string& path);
+    // False, with the errno in err, when the file cannot be read (missing, a folder, no
+    // permission): nothing is thrown, so the caller decides how to report it.
+    bool Load(const std::string& path, int* err = nullptr);
     void ReadAll(std::istream& in);
     bool Save();
     // Writes through a temporary file beside the file; false, with the old file untouched, when
@@ -65,6 +67,8 @@ public:
     static bool MatchKeyLine(const std::string& line, std::string& key, std::string& value);
 
 private:
+    void ReadText(std::string bytes);
+
     std::string m_path;
     Encoding m_encoding = Encoding::Utf8;
     bool m_bom = false;

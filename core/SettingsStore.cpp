@@ -2,6 +2,9 @@
 
 #include "core/ProjDocBase.h"
 #include "core/TextUtil.h"
+#include "core/UserInteraction.h"
+
+#include <set>
 
 const char* const kOptionsKeyPath = "Software\nTarsil\nOrmix Quorix\nOptions";
 
@@ -23,6 +26,15 @@ std::unique_ptr<QSettings> OpenSettingsKey(const std::string& keyPath, bool mach
                                          QString::fromStdString(org), QString::fromStdString(app));
     for (; i < names.size(); ++i)
         s->beginGroup(QString::fromStdString(names[i]));
+    // A settings file that is there but cannot be read (a folder, no permission) leaves the
+    // defaults in force; it is said once per run, not at every look-up.
+    if (s->status() != QSettings::NoError) {
+        static std::set<QString> reported;
+        if (reported.insert(s->fileName()).second)
+            ShowMessage(ormix::StrFormat("The settings file '%s' cannot be read; its settings are ignored.",
+                                         s->fileName().toStdString().c_str()),
+                        MsgIcon::Warning);
+    }
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "core/TextUtil.h"
 
+#include "core/SafeFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <locale>
 #include <sstream>
 
@@ -409,15 +410,11 @@ bool Utf8ToLatin1(std::string_view s, std::string& out)
 
 bool ReadWholeFile(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        return false;
-    out = ss.str();
-    return true;
+    int err = 0;
+    if (ReadFileFollowingLinks(path, out, err))
+        return true;
+    errno = err;
+    return false;
 }
 
 } // namespace ormix

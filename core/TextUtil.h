@@ -61,7 +61,8 @@ std::string Latin1ToUtf8(std::string_view s);
 // False when the text holds a character Latin-1 has not.
 bool Utf8ToLatin1(std::string_view s, std::string& out);
 
-// Reads a whole file; false when it cannot be opened or read (errno is kept).
+// Reads a whole regular file, links followed; false when it cannot be opened or read or is
+// no regular file, which is refused at once (errno is kept).
 bool ReadWholeFile(const std::string& path, std::string& out);
 
 } // namespace ormix

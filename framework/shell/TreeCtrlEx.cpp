@@ -18,9 +18,13 @@ class VetoSelectionModel : public QItemSelectionModel {
 public:
     VetoSelectionModel(QAbstractItemModel* model, CTreeCtrlEx* tree) : QItemSelectionModel(model, tree), m_tree(tree) {}
 
+    // The tree's destructor detaches the model first: what the item view's own teardown does to
+    // the selection then no longer calls into a half-destroyed tree.
+    void Detach() { m_tree = nullptr; }
+
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
-        if (index.isValid() && index != currentIndex() && !m_tree->AllowChange(index))
+        if (m_tree && index.isValid() && index != currentIndex() && !m_tree->AllowChange(index))
             return;
         m_inSetCurrent = true;
         QItemSelectionModel::setCurrentIndex(index, command);
@@ -31,7 +35,7 @@ public:
     {
         // A refused change leaves the selection on the current item (a click selects after
         // it has tried to move the current item).
-        if (!m_tree->MultiSelect() && !m_inSetCurrent && (command & QItemSelectionModel::Select)
+        if (m_tree && !m_tree->MultiSelect() && !m_inSetCurrent && (command & QItemSelectionModel::Select)
             && !selection.isEmpty() && currentIndex().isValid() && !selection.contains(currentIndex()))
             return;
         QItemSelectionModel::select(selection, command);
@@ -70,6 +74,8 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget* parent) : QTreeWidget(parent)
 CTreeCtrlEx::~CTreeCtrlEx()
 {
     // The item view's own teardown must not call back into a half-destroyed owner.
+    if (auto* veto = dynamic_cast<VetoSelectionModel*>(selectionModel()))
+        veto->Detach();
     QObject::disconnect(selectionModel(), nullptr, this, nullptr);
 }
 

@@ -1,11 +1,14 @@
 #include "modules/memory_bus/SdramDatabase.h"
 
 #include "core/TextUtil.h"
+#include "core/UserInteraction.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 using namespace ormix;
@@ -93,21 +96,40 @@ std::vector<std::string> SdramDatabase::NumberedValues(const SettingsSection* s,
     return out;
 }
 
-int SdramDatabase::FreeNumber(const SettingsSection& s, const char* prefix)
+int SdramDatabase::FreeNumber(const SettingsSection& s, const char* prefix, int from)
 {
-    int n = 1;
+    int n = from;
     while (s.HasKey(StrFormat("%s%d", prefix, n)))
         ++n;
     return n;
 }
 
+namespace {
+
+// A database file that is there but cannot be read (a folder, no permission) is said once per
+// run, not at every reload of the lists; a missing one is normal for the user's copy.
+bool LoadReporting(SettingsFile& file, const std::string& path)
+{
+    int err = 0;
+    if (file.Load(path, &err))
+        return true;
+    static std::set<std::string> reported;
+    if (err != ENOENT && reported.insert(path).second)
+        ShowMessage(StrFormat("The memory database '%s' cannot be read (%s); it is ignored.", path.c_str(),
+                              std::strerror(err)),
+                    MsgIcon::Warning);
+    return false;
+}
+
+} // namespace
+
 bool SdramDatabase::Load(const std::string& shippedPath, const std::string& userPath)
 {
     m_file.Clear();
     m_userPath = userPath;
-    bool any = m_file.Load(shippedPath);
+    bool any = LoadReporting(m_file, shippedPath);
     SettingsFile user;
-    if (!userPath.empty() && user.Load(userPath)) {
+    if (!userPath.empty() && LoadReporting(user, userPath)) {
         MergeUserFile(user);
         any = true;
     }
@@ -130,9 +152,14 @@ void SdramDatabase::MergeUserFile(const SettingsFile& user)
     SettingsSection* list = m_file.FindSection(kListSection);
     if (!list)
         list = m_file.AddSection(kListSection);
-    for (const std::string& name : NumberedValues(user.FindSection(kListSection), "mem"))
-        if (!have.count(name))
-            list->SetText(StrFormat("mem%d", FreeNumber(*list, "mem")), name);
+    // The free numbers only grow while names are added: one pass, not a search per name.
+    int next = FreeNumber(*list, "mem");
+    for (const std::string& name : NumberedValues(user.FindSection(kListSection), "mem")) {
+        if (have.count(name))
+            continue;
+        list->SetText(StrFormat("mem%d", next), name);
+        next = FreeNumber(*list, "mem", next + 1);
+    }
 }
 
 bool SdramDatabase::Save()

@@ -71,8 +71,8 @@ public:
 private:
     // Keys "<prefix>0", "<prefix>1", ... up to the first missing one (from 1 when 0 is missing).
     static std::vector<std::string> NumberedValues(const SettingsSection* s, const char* prefix);
-    // The first number from 1 on whose key is not in use.
-    static int FreeNumber(const SettingsSection& s, const char* prefix);
+    // The first number from `from` on whose key is not in use.
+    static int FreeNumber(const SettingsSection& s, const char* prefix, int from = 1);
     void MergeUserFile(const SettingsFile& user);
 
     SettingsFile m_file;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +80,32 @@ TEST(LockFile, StaleFilesAreTakenOver)
     WriteFileBytes(dir / "appconfig.lck", "not a number\n");
     LockFile lock;
     EXPECT_EQ(lock.Claim((dir / "appconfig.h").string()), LockFile::Result::Ours);
+}
+
+TEST(LockFile, LockThatCannotBeWrittenLeavesNoFile)
+{
+    // A full disk, as a file size limit of 0 makes it: the claim fails and leaves nothing,
+    // neither a new file nor the stale one it took over.
+    for (bool stale : {false, true}) {
+        TempDir dir("lock");
+        const fs::path lck = dir / "appconfig.lck";
+        if (stale)
+            WriteFileBytes(lck, Pid(DeadPid()));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{0, 0};
+            setrlimit(RLIMIT_FSIZE, &none);
+            LockFile lock;
+            const bool error = lock.Claim((dir / "appconfig.h").string()) == LockFile::Result::Error;
+            _exit(error && !lock.IsHeld() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stale;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(lck))) << stale;
+    }
 }
 
 TEST(LockFile, FolderThatDoesNotExist)

@@ -13,8 +13,10 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +192,41 @@ TEST(ProjDoc, OpenFailures)
     ProjectFixture bad("#define APPCFG_QUORIX\n#define TSTA_CONFIG_INIT zz\n#define TSTB_CONFIG_INIT yy\n");
     EXPECT_TRUE(bad.doc.OpenProject(bad.folder.string())) << "invalid values never stop the open";
     EXPECT_EQ(bad.ui.entries.size(), 2u) << "one report per module";
+}
+
+TEST(ProjDoc, AHeaderThatIsNoFileIsRefusedBeforeTheLock)
+{
+    // What the editor opens, named or found in the project folder: refused at once (a FIFO would
+    // block the read and the lock), with the reason, and no lock file is left.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& h) { mkfifo(h.c_str(), 0644); }, "It is a named pipe (FIFO), not a regular file."},
+        {"a folder", [](const fs::path& h) { fs::create_directory(h); }, "Is a directory"},
+        {"a dangling link", [](const fs::path& h) { fs::create_symlink("gone.h", h); }, "No such file or directory"},
+        {"a link loop", [](const fs::path& h) { fs::create_symlink(h.filename(), h); }, "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        for (bool named : {true, false}) {
+            if (named && c.reason == "Is a directory")
+                continue; // a folder named is a project folder, looked into
+            ProjectFixture f;
+            fs::remove(f.header);
+            c.make(f.header);
+            EXPECT_FALSE(f.doc.OpenProject(named ? f.header.string() : f.folder.string())) << c.what;
+            ASSERT_EQ(f.ui.entries.size(), 1u) << c.what;
+            EXPECT_EQ(f.ui.entries[0].text, "Cannot open file " + f.header.string() + ".\n" + c.reason) << c.what;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(f.Lock()))) << c.what;
+        }
+    }
+    // A regular header beside an odd entry is still found.
+    ProjectFixture f("", false);
+    fs::create_directories(f.folder / "ApplicationConfig" / "appconfig.h");
+    WriteFileBytes(f.folder / "appconfig.h", kHeader);
+    EXPECT_TRUE(f.doc.OpenProject(f.folder.string()));
+    EXPECT_EQ(f.doc.GetPathName(), (f.folder / "appconfig.h").string());
 }
 
 TEST(ProjDoc, OptionsComeFromTheUserStore)

@@ -263,3 +263,29 @@ TEST(CExpression, FittingARegister)
         EXPECT_EQ(r, c.value) << c.text;
     }
 }
+
+TEST(CExpression, NestingIsBounded)
+{
+    // Deep enough for any header; past it the text is no value (and the stack stays whole).
+    const auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i)
+            s += open;
+        s += inner;
+        for (int i = 0; i < depth; ++i)
+            s += close;
+        return s;
+    };
+    CConstant v;
+    EXPECT_TRUE(EvaluateCConstant(nested(200, "(", "7", ")"), v));
+    EXPECT_EQ(v.Signed(), 7);
+    EXPECT_FALSE(EvaluateCConstant(nested(300, "(", "7", ")"), v));
+    EXPECT_FALSE(EvaluateCConstant(nested(20000, "(", "7", ")"), v));
+    EXPECT_FALSE(EvaluateCConstant(nested(200000, "~", "7", ""), v));
+    EXPECT_FALSE(EvaluateCConstant(nested(200000, "- ", "7", ""), v));
+    EXPECT_FALSE(EvaluateCConstant(nested(200000, "!", "7", ""), v));
+    EXPECT_FALSE(EvaluateCConstant(nested(20000, "1 ? ", "7", " : 0"), v));
+    // Long flat chains are loops, not nesting.
+    EXPECT_TRUE(EvaluateCConstant(nested(100000, "1 + ", "0", ""), v));
+    EXPECT_EQ(v.Signed(), 100000);
+}

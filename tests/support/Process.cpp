@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,26 @@
 extern char** environ;
 
 namespace {
+
+// In the child between fork and exec: only async-signal-safe calls.
+void ApplyLimits(const ProcessLimits& limits)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (limits.addressSpace != RLIM_INFINITY) {
+        const rlimit l{limits.addressSpace, limits.addressSpace};
+        setrlimit(RLIMIT_AS, &l);
+    }
+#endif
+    if (limits.cpuSeconds != RLIM_INFINITY) {
+        const rlimit l{limits.cpuSeconds, limits.cpuSeconds};
+        setrlimit(RLIMIT_CPU, &l);
+    }
+    if (limits.fullDisk) {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead
+        const rlimit l{0, 0};
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+}
 
 // Fills a pipe so that the next write to it blocks; the number of bytes written.
 size_t FillPipe(int fd)
@@ -55,7 +76,7 @@ bool WaitsInOutput(pid_t pid, int fd)
 } // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env,
-                         const std::function<void(pid_t)>& held, int heldStream)
+                         const std::function<void(pid_t)>& held, int heldStream, const ProcessLimits& limits)
 {
     ProcessResult r;
     int outPipe[2], errPipe[2];
@@ -100,6 +121,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
             dup2(devnull, 0);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
+        ApplyLimits(limits);
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -127,12 +149,25 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     size_t skip = filler;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int live = 2;
-    char buf[4096];
+    char buf[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.timeoutSeconds);
     while (live > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        int wait = -1;
+        if (limits.timeoutSeconds > 0 && !r.timedOut) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            wait = static_cast<int>(std::max<long long>(left.count(), 0));
+        }
+        const int ready = poll(fds, 2, wait);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
+        }
+        if (ready == 0) {
+            // Blocked past the timeout: ended, and its output read to the end.
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            continue;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
@@ -156,6 +191,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return r;
 }
 
