@@ -33,9 +33,10 @@ void DisableSandboxForRoot()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-// The view draws in software (the plugin sets that up), so no OpenGL is ever loaded for it,
-// at start or later. The engine still looks for Qt's shared OpenGL context when its library
-// loads, and does not start without one: it gets a context object that is never made.
+// The view draws in software (the plugin sets that up): it needs no OpenGL context, and nothing
+// of OpenGL is loaded before the first page. The engine still looks for Qt's shared OpenGL
+// context when its library loads, and does not start without one: it gets a context object
+// that is never made.
 void GiveTheEngineAShareContext()
 {
     if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
