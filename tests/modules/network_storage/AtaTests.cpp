@@ -138,7 +138,7 @@ std::vector<uint32_t> Registers(Family f, int mode, float mhz, uint32_t added)
 
 } // namespace part81
 
-TEST(AtaTiming, EveryRegisterAtTheRealClocksAsThePartComputesIt)
+TEST(AtaTiming, EveryRegisterAtTheRealClocksAsTheTimingTablesGiveIt)
 {
     // The IP bus clocks of the real crystals, and the clocks users type into the calculators.
     std::vector<float> clocks;
@@ -448,7 +448,7 @@ TEST(NetworkStorageCommandLine, CheckReprocessAndSelfTest)
     EXPECT_TRUE(Contains(h, "MII Speed: 2.35714 MHz")) << h;
 }
 
-TEST(NetworkStorageCommandLine, ReprocessWritesThePartsTimingAt33333333Hz)
+TEST(NetworkStorageCommandLine, ReprocessWritesTheTableTimingAt33333333Hz)
 {
     // A header with a 33.333333 MHz crystal, IP bus = XL bus / 2 (66.666664 MHz).
     TempDir dir("ata33");
